@@ -1,0 +1,15 @@
+# Writes a header that holds text files as string constants.
+# cmake -DOUTPUT=<header> -DNAMESPACE=<ns> -DNAMES=<a;b> -DFILES=<fa;fb> -P embed_text.cmake
+set(content "// Generated from page scripts at build time. Do not edit.\n#pragma once\n\n#include <string_view>\n\nnamespace ${NAMESPACE} {\n")
+foreach(name file IN ZIP_LISTS NAMES FILES)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")embedded\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file}: holds the raw-string delimiter )embedded\"")
+  endif()
+  string(APPEND content "\ninline constexpr std::string_view ${name} = R\"embedded(${text})embedded\";\n")
+endforeach()
+string(APPEND content "\n} // namespace ${NAMESPACE}\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

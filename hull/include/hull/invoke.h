@@ -1,0 +1,67 @@
+#pragma once
+
+#include "hull/permissions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace hull {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Named arguments as a JSON value, or raw bytes when the page passed binary data.
+using Payload = std::variant<nlohmann::json, Bytes>;
+
+// Serialises a reply value; text that is not UTF-8 is replaced rather than thrown on.
+std::string to_json_text(const nlohmann::json& value);
+
+// One-shot: the first answer goes to the page, and a channel dropped unanswered rejects the
+// call so that no promise is left hanging.
+class ReplyChannel {
+  public:
+    using Sink = std::function<void(bool ok, std::string json)>;
+
+    ReplyChannel() = default;
+    explicit ReplyChannel(Sink sink) : sink_(std::move(sink)) {}
+    ReplyChannel(ReplyChannel&& other) noexcept : sink_(std::exchange(other.sink_, nullptr)) {}
+    ReplyChannel& operator=(ReplyChannel&& other) noexcept;
+    ReplyChannel(const ReplyChannel&) = delete;
+    ReplyChannel& operator=(const ReplyChannel&) = delete;
+    ~ReplyChannel();
+
+    void resolve(const nlohmann::json& value) { send(true, to_json_text(value)); }
+    void reject_value(const nlohmann::json& error) { send(false, to_json_text(error)); }
+    void reject(std::string_view text) { reject_value(nlohmann::json(text)); }
+    bool answered() const { return !sink_; }
+
+  private:
+    void send(bool ok, std::string json);
+    void drop();
+    Sink sink_;
+};
+
+struct InvokeRequest {
+    std::string command;
+    Payload payload;
+    ReplyChannel reply;
+    std::string window_label;
+    std::string webview_label;
+    Origin origin;
+    std::vector<CommandGrant> grants;
+};
+
+// The application's own command handler: returns true when it claimed the call (and has
+// replied or will reply), false to decline, leaving `request` untouched.
+class CommandHandler {
+  public:
+    virtual ~CommandHandler() = default;
+    virtual bool handle(InvokeRequest&& request) = 0;
+};
+
+} // namespace hull

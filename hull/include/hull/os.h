@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Services of the operating system that the portable core needs; each backend folder
+// implements them.
+namespace hull {
+
+// Fills `out` from the system's cryptographic random source; false on failure.
+bool os_random(std::span<std::uint8_t> out);
+
+// Ends the process at once, running no clean-up.
+[[noreturn]] void fail_fast();
+
+// Names the calling thread for the system's tools.
+void set_os_thread_name(std::string_view name);
+
+} // namespace hull

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "hull/wildcard.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hull {
+
+// The origin of one page call, decided from the calling frame's address.
+struct Origin {
+    bool local = true;
+    std::string url; // the page's full address when remote
+};
+
+// Which pages a grant serves: local pages, or remote pages whose address fits a pattern.
+struct GrantContext {
+    bool local = true;
+    std::optional<WildcardPattern> remote_urls;
+
+    bool matches(const Origin& origin) const;
+};
+
+struct CommandGrant {
+    GrantContext context;
+    std::vector<WildcardPattern> windows;
+    std::vector<WildcardPattern> webviews;
+    std::optional<std::uint64_t> scope_id;
+};
+
+using GrantTable = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
+
+struct ScopeEntries {
+    std::vector<nlohmann::json> allow;
+    std::vector<nlohmann::json> deny;
+};
+
+struct PermissionEntry {
+    std::string identifier;
+    std::vector<std::string> allowed_commands;
+    std::vector<std::string> denied_commands;
+    std::optional<std::string> description;
+    std::optional<std::vector<nlohmann::json>> scope_allow;
+    std::optional<std::vector<nlohmann::json>> scope_deny;
+    std::optional<std::vector<std::string>> platforms;
+    std::optional<std::uint64_t> version;
+};
+
+struct PermissionGroup {
+    std::string identifier;
+    std::string description;
+    std::vector<std::string> members;
+};
+
+struct PermissionManifest {
+    std::optional<PermissionGroup> default_set;
+    std::map<std::string, PermissionEntry, std::less<>> permissions;
+    std::map<std::string, PermissionGroup, std::less<>> sets;
+    std::optional<nlohmann::json> scope_schema;
+};
+
+// The compiled permission data: built once at start, read-only afterwards.
+struct PermissionAuthority {
+    std::map<std::string, PermissionManifest, std::less<>> catalogue;
+    GrantTable allowed;
+    GrantTable denied;
+    std::map<std::uint64_t, ScopeEntries> command_scopes;
+    std::map<std::string, ScopeEntries, std::less<>> facility_scopes;
+    bool app_manifest_present = false;
+};
+
+// The catalogue key reserved for the application's own commands.
+inline constexpr std::string_view app_acl_key = "__app-acl__";
+
+} // namespace hull

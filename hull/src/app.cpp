@@ -1,0 +1,168 @@
+#include "hull/app.h"
+
+#include "hull/backend.h"
+#include "hull/bridge.h"
+#include "hull/fatal.h"
+#include "hull/invoke_key.h"
+#include "hull/permission_gate.h"
+#include "hull/scripts.h"
+#include "hull/task_pool.h"
+#include "hull/window_address.h"
+
+#include "facilities/builtin_facilities.h"
+
+#include <cstdlib>
+
+namespace hull {
+namespace {
+
+std::string replaced(std::string text, std::string_view placeholder, std::string_view value) {
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+std::string prepare_bridge_script(std::string_view invoke_key) {
+    std::string script(scripts::bridge);
+    script = replaced(std::move(script), "__HULL_INVOKE_KEY__", invoke_key);
+    script = replaced(std::move(script), "__HULL_OS_NAME__", os_name());
+    return replaced(std::move(script), "__HULL_FETCH_COMMAND__",
+                    "plugin:" + std::string(channel_facility_name) + "|" +
+                        std::string(channel_fetch_command));
+}
+
+// Declines every command: the application command handler until the program sets its own.
+class DecliningHandler final : public CommandHandler {
+  public:
+    bool handle(InvokeRequest&&) override { return false; }
+};
+
+} // namespace
+
+// The application manager: everything the built application owns for the life of the process.
+class AppRuntime final : public FacilityContext {
+  public:
+    AppRuntime(AppContext context, std::string invoke_key, std::string bridge_script,
+               std::vector<std::unique_ptr<Facility>> facilities,
+               std::unique_ptr<CommandHandler> handler)
+        : context_(std::move(context)), gate_(std::move(context_.authority)),
+          facilities_(std::move(facilities)), handler_(std::move(handler)),
+          invoke_key_(std::move(invoke_key)), bridge_script_(std::move(bridge_script)) {}
+
+    TaskPool& async_pool() override { return async_pool_; }
+    TaskPool& blocking_pool() override { return blocking_pool_; }
+    const AppContext& app() const override { return context_; }
+    const PermissionGate& permissions() const override { return gate_; }
+
+    Status build() {
+        std::optional<Url> frontend;
+        if (const auto& location = context_.config.build.frontend)
+            if (const Url* remote = std::get_if<Url>(&*location)) frontend = *remote;
+        bridge_ = std::make_unique<Bridge>(Bridge::Parts{
+            invoke_key_, frontend, asset_origin(), &gate_, &facilities_, handler_.get(), this});
+
+        auto backend = create_backend(context_, [this](std::string_view message,
+                                                       const CallSender& sender,
+                                                       ReplyChannel::Sink reply) {
+            bridge_->receive(message, sender, std::move(reply));
+        });
+        if (!backend) return Error{backend.error()};
+        backend_ = std::move(*backend);
+
+        for (auto& facility : builtin_facilities()) facilities_.push_back(std::move(facility));
+        facilities_.push_back(channel_facility());
+        for (auto& facility : facilities_) {
+            auto settings = context_.config.facility_settings.find(std::string(facility->name()));
+            auto initialised =
+                facility->init(settings == context_.config.facility_settings.end()
+                                   ? nlohmann::json()
+                                   : settings->second);
+            if (!initialised) return initialised;
+        }
+        collect_page_scripts();
+        return success();
+    }
+
+    [[noreturn]] void run(RunCallback callback) {
+        int code = backend_->run(
+            [this, &callback] {
+                RunEvent ready{RunEvent::Kind::ready};
+                callback(ready);
+                create_windows();
+            },
+            [&callback] {
+                RunEvent request{RunEvent::Kind::exit_requested};
+                callback(request);
+                return !request.exit_prevented;
+            });
+        RunEvent exit{RunEvent::Kind::exit, code};
+        callback(exit);
+        backend_->release();
+        std::exit(code);
+    }
+
+  private:
+    void collect_page_scripts() {
+        page_scripts_ = {bridge_script_, std::string(scripts::event)};
+        for (const auto& facility : facilities_)
+            for (auto& script : facility->page_scripts()) page_scripts_.push_back(std::move(script));
+        if (context_.config.app.global_interface && context_.global_interface_scripts)
+            for (const auto& script : *context_.global_interface_scripts)
+                page_scripts_.push_back(script);
+    }
+
+    void create_windows() {
+        const auto& frontend = context_.config.build.frontend;
+        for (const WindowSettings& window : context_.config.app.windows) {
+            if (!window.create) continue;
+            WebviewSetup setup{page_scripts_,
+                               resolve_window_address(window.url,
+                                                      frontend ? *frontend : FrontendLocation{std::string()},
+                                                      asset_origin())};
+            if (auto created = backend_->create_window(window, setup); !created)
+                fatal("Failed to setup app: " + created.error());
+        }
+    }
+
+    AppContext context_;
+    PermissionGate gate_;
+    std::vector<std::unique_ptr<Facility>> facilities_;
+    std::unique_ptr<CommandHandler> handler_;
+    std::string invoke_key_;
+    std::string bridge_script_;
+    std::vector<std::string> page_scripts_;
+    TaskPool async_pool_{"hull-async-worker", 4};
+    TaskPool blocking_pool_{"hull-blocking-worker", 16};
+    std::unique_ptr<Bridge> bridge_;
+    std::unique_ptr<Backend> backend_;
+};
+
+App::App(std::unique_ptr<AppRuntime> runtime) : runtime_(std::move(runtime)) {}
+App::App(App&&) noexcept = default;
+App::~App() = default;
+
+void App::run(RunCallback callback) { runtime_->run(std::move(callback)); }
+
+Builder Builder::create() {
+    Builder builder;
+    builder.invoke_key_ = draw_invoke_key();
+    builder.bridge_script_ = prepare_bridge_script(builder.invoke_key_);
+    builder.command_handler_ = std::make_unique<DecliningHandler>();
+    return builder;
+}
+
+Builder& Builder::add_facility(std::unique_ptr<Facility> facility) {
+    facilities_.push_back(std::move(facility));
+    return *this;
+}
+
+App Builder::build(AppContext context) {
+    auto runtime = std::make_unique<AppRuntime>(std::move(context), std::move(invoke_key_), std::move(bridge_script_),
+                                                std::move(facilities_), std::move(command_handler_));
+    if (auto built = runtime->build(); !built)
+        fatal("error while running hull application: " + built.error());
+    return App(std::move(runtime));
+}
+
+} // namespace hull

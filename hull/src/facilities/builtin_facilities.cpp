@@ -1,0 +1,35 @@
+#include "builtin_facilities.h"
+
+namespace hull {
+namespace {
+
+// A facility known to the permission catalogue whose commands this build does not serve:
+// every call passes the check and is then declined ("Command {} not found").
+class UnservedFacility final : public Facility {
+  public:
+    explicit UnservedFacility(std::string name) : name_(std::move(name)) {}
+    std::string_view name() const override { return name_; }
+    bool handle(std::string_view, InvokeRequest&&, FacilityContext&) override { return false; }
+
+  private:
+    std::string name_;
+};
+
+} // namespace
+
+std::vector<std::unique_ptr<Facility>> builtin_facilities() {
+    std::vector<std::unique_ptr<Facility>> list;
+    for (const char* name : {"path", "event", "window", "webview"})
+        list.push_back(std::make_unique<UnservedFacility>(name));
+    list.push_back(app_facility());
+    for (const char* name : {"resources", "image", "menu"})
+        list.push_back(std::make_unique<UnservedFacility>(name));
+    return list;
+}
+
+std::unique_ptr<Facility> channel_facility() {
+    // No native channel queues data in this program, so fetch has nothing to serve.
+    return std::make_unique<UnservedFacility>("channel");
+}
+
+} // namespace hull

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "hull/facility.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hull {
+
+// The platform's own facilities in registration order: path, event, window, webview, app,
+// resources, image, menu.
+std::vector<std::unique_ptr<Facility>> builtin_facilities();
+
+// Name, version and identifier of the program, the platform's version, the package type.
+std::unique_ptr<Facility> app_facility();
+
+// Serves the page's channel-data fetch command.
+std::unique_ptr<Facility> channel_facility();
+
+} // namespace hull

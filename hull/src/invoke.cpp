@@ -1,0 +1,27 @@
+#include "hull/invoke.h"
+
+namespace hull {
+
+std::string to_json_text(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+ReplyChannel& ReplyChannel::operator=(ReplyChannel&& other) noexcept {
+    if (this != &other) {
+        drop();
+        sink_ = std::exchange(other.sink_, nullptr);
+    }
+    return *this;
+}
+
+ReplyChannel::~ReplyChannel() { drop(); }
+
+void ReplyChannel::drop() {
+    if (sink_) reject("the command ended without a reply");
+}
+
+void ReplyChannel::send(bool ok, std::string json) {
+    if (auto sink = std::exchange(sink_, nullptr)) sink(ok, std::move(json));
+}
+
+} // namespace hull
