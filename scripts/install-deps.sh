@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, and only when some are missing.
+# Usage: install-deps.sh run|test
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
+display=(xvfb xauth xdotool x11-utils imagemagick python3)
+testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus)
+
+case "${1:-}" in
+  run) wanted=("${build[@]}" "${display[@]}") ;;
+  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: unit tests, generator checks and the end-to-end tests
+# in the real engine under a virtual display and a private session bus.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" test
+
+cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
+      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" >/dev/null
+cmake --build "$root/build"
+cd "$root/build"
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@"

@@ -1,0 +1,153 @@
+"""Runs the real shell against pages served on loopback and collects what the pages report."""
+import http.server
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+import xwindow  # noqa: E402
+
+PAGES = Path(__file__).resolve().parent / "pages"
+LOCAL_PORT = 47813   # the front-end address the test build carries
+REMOTE_PORT = 47814  # another origin on the same host
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def _handler(site):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            path = self.path.split("?", 1)[0].split("#", 1)[0]
+            name = site.front_page if path == "/" else path.lstrip("/")
+            file = (PAGES / name).resolve()
+            if PAGES not in file.parents or not file.is_file():
+                self.send_error(404)
+                return
+            body = file.read_bytes()
+            self.send_response(200)
+            kind = "text/html" if file.suffix == ".html" else "text/javascript"
+            self.send_header("Content-Type", kind + "; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", 0))
+            report = json.loads(self.rfile.read(length))
+            site.reports.put(report)
+            self.send_response(204)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.end_headers()
+
+        def do_OPTIONS(self):
+            self.send_response(204)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.send_header("Access-Control-Allow-Headers", "*")
+            self.end_headers()
+
+    return Handler
+
+
+class Site:
+    """The local front end and a remote origin; pages POST their findings to /report."""
+
+    def __init__(self, front_page):
+        self.front_page = front_page
+        self.reports = queue.Queue()
+        self.servers = [_Server(("127.0.0.1", port), _handler(self)) for port in (LOCAL_PORT, REMOTE_PORT)]
+        for server in self.servers:
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    def close(self):
+        for server in self.servers:
+            server.shutdown()
+            server.server_close()
+
+    def report(self, name, timeout=20.0):
+        """The next report whose "name" is `name`; reports under other names are kept."""
+        deadline = time.monotonic() + timeout
+        kept = []
+        try:
+            while True:
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    raise AssertionError(f"no report named {name!r} within {timeout} s")
+                try:
+                    report = self.reports.get(timeout=remaining)
+                except queue.Empty:
+                    continue
+                if report.get("name") == name:
+                    return report
+                kept.append(report)
+        finally:
+            for report in kept:
+                self.reports.put(report)
+
+
+class Shell:
+    """One run of the shell in a fresh home, so that profile folders start empty."""
+
+    def __init__(self, args=(), env=None):
+        self.home = Path(tempfile.mkdtemp(prefix="solvane-e2e-"))
+        environment = dict(os.environ)
+        environment.update({
+            "HOME": str(self.home),
+            "XDG_DATA_HOME": str(self.home / "data"),
+            "XDG_CACHE_HOME": str(self.home / "cache"),
+            "XDG_CONFIG_HOME": str(self.home / "config"),
+            "NO_AT_BRIDGE": "1",
+        })
+        environment.update(env or {})
+        self.log = self.home / "shell.log"
+        with open(self.log, "wb") as log:
+            self.process = subprocess.Popen([os.environ["SOLVANE_EXE"], *args], env=environment,
+                                            stdout=log, stderr=subprocess.STDOUT)
+
+    def window(self):
+        windows = xwindow.find("solvane", pid=self.process.pid)
+        if len(windows) != 1:
+            raise AssertionError(f"expected one window titled solvane, found {windows}")
+        return windows[0]
+
+    def close(self, timeout=20.0):
+        """Closes the window as a user would and returns the exit status."""
+        xwindow.close(self.window())
+        return self.process.wait(timeout=timeout)
+
+    def stop(self):
+        if not self.home.exists():
+            return
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        output = self.log.read_text(errors="replace")
+        if output.strip():
+            print(f"--- shell output ---\n{output}", file=sys.stderr)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class ShellTest(unittest.TestCase):
+    """Serves `front_page` at the front-end address and starts the shell for each test."""
+
+    front_page = "index.html"
+
+    def setUp(self):
+        self.site = Site(self.front_page)
+        self.addCleanup(self.site.close)
+        self.shell = Shell()
+        self.addCleanup(self.shell.stop)

@@ -1,0 +1,87 @@
+"""Calls through the real bridge: greet, its errors, the permission gate, origins and frames."""
+import unittest
+
+from harness import ShellTest
+
+SUFFIX = "! This greeting comes from solvane's native side!"
+ARGS = "invalid args `name` for command `greet`: "
+
+
+def resolved(value):
+    return {"ok": True, "value": value}
+
+
+def rejected(text):
+    return {"ok": False, "value": text}
+
+
+class LocalPage(ShellTest):
+    front_page = "bridge.html"
+
+    def test_calls_from_the_front_end_page(self):
+        report = self.site.report("bridge")
+        expected = {
+            "world": resolved("Hello, World" + SUFFIX),
+            "empty": resolved("Hello, " + SUFFIX),
+            "tricky": resolved('Hello, a "quoted" \\ back\nslash ünï 😀' + SUFFIX),
+            "extra": resolved("Hello, x" + SUFFIX),
+            "upperKey": rejected(ARGS + "command greet missing required key name"),
+            "noMembers": rejected(ARGS + "command greet missing required key name"),
+            "stringPayload": rejected(ARGS + "command greet missing required key name"),
+            "numberPayload": rejected(ARGS + "command greet missing required key name"),
+            "null": rejected(ARGS + "invalid type: null, expected a borrowed string"),
+            "number": rejected(ARGS + "invalid type: integer `42`, expected a borrowed string"),
+            "negative": rejected(ARGS + "invalid type: integer `-7`, expected a borrowed string"),
+            "float": rejected(ARGS + "invalid type: floating point `1.5`, expected a borrowed string"),
+            "bool": rejected(ARGS + "invalid type: boolean `true`, expected a borrowed string"),
+            "array": rejected(ARGS + "invalid type: sequence, expected a borrowed string"),
+            "map": rejected(ARGS + "invalid type: map, expected a borrowed string"),
+            "bytes": rejected(ARGS + "command greet expected a value for key name but the IPC call used a bytes payload"),
+            "arrayBuffer": rejected(ARGS + "command greet expected a value for key name but the IPC call used a bytes payload"),
+            "Greet": rejected("Command Greet not found"),
+            "greetSpace": rejected("Command greet  not found"),
+            "greeting": rejected("Command greeting not found"),
+            "windowTitle": rejected("Command title not found"),
+            "setTitle": rejected("Command plugin:window|set_title not allowed by ACL"),
+            "openPath": rejected("Command plugin:opener|open_path not allowed by ACL"),
+            "tray": rejected("plugin tray not found"),
+            "unknownFacility": rejected("Command plugin:nothing|new not allowed by ACL"),
+            "appName": resolved("solvane"),
+            "appIdentifier": resolved("com.ruvo.solvane"),
+            "bundleType": resolved("unknown"),
+            "deep": rejected("bridge message refused: arguments nest deeper than 128 levels"),
+            "loneSurrogate": rejected("bridge message refused: it is not valid JSON"),
+            "afterBadInput": resolved("Hello, still here" + SUFFIX),
+        }
+        for label, outcome in expected.items():
+            self.assertEqual(report[label], outcome, label)
+        self.assertEqual(report["topPoster"], "undefined")
+        self.assertIn(report["keyless"], ("no poster", "unanswered"))
+
+
+class Frames(ShellTest):
+    front_page = "frames.html"
+
+    def test_a_cross_origin_frame_is_remote_and_a_same_origin_frame_is_local(self):
+        same = self.site.report("frame:same")
+        self.assertEqual(same["greet"], resolved("Hello, frame" + SUFFIX))
+        self.assertEqual(same["appName"], resolved("solvane"))
+        cross = self.site.report("frame:cross")
+        self.assertEqual(cross["origin"], "http://127.0.0.1:47814")
+        self.assertEqual(cross["greet"], rejected("Command greet not allowed by ACL"))
+        self.assertEqual(cross["appName"], rejected("Command plugin:app|name not allowed by ACL"))
+        # The channel's fetch command passes the gate from anywhere.
+        self.assertEqual(cross["fetch"], rejected("Command fetch not found"))
+
+
+class RemoteTopPage(ShellTest):
+    front_page = "leave.html"
+
+    def test_a_page_on_another_port_is_remote(self):
+        report = self.site.report("frame:remote-top")
+        self.assertEqual(report["greet"], rejected("Command greet not allowed by ACL"))
+        self.assertEqual(report["appName"], rejected("Command plugin:app|name not allowed by ACL"))
+
+
+if __name__ == "__main__":
+    unittest.main()
