@@ -16,7 +16,7 @@ TaskPool::~TaskPool() {
     for (auto& thread : threads_) thread.join();
 }
 
-void TaskPool::spawn(std::function<void()> task) {
+void TaskPool::spawn(Task task) {
     {
         std::lock_guard guard(lock_);
         queue_.push_back(std::move(task));

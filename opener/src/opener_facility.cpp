@@ -1,9 +1,59 @@
 #include "opener/facility.h"
 
+#include "opener/scope.h"
 #include "opener/scripts.h"
+#include "opener/system.h"
+
+#include "hull/args.h"
 
 namespace opener {
 namespace {
+
+using hull::args::Key;
+
+void reply(hull::ReplyChannel& channel, const hull::Status& status) {
+    if (status) channel.resolve(nullptr);
+    else channel.reject(status.error());
+}
+
+void open_url(hull::InvokeRequest& request, hull::FacilityContext& context) {
+    auto url = hull::args::string(request.payload, Key{"open_url", "url"}, "a string");
+    if (!url) return request.reply.reject(url.error());
+    auto program = hull::args::optional_string(request.payload, Key{"open_url", "with"}, "a string");
+    if (!program) return request.reply.reject(program.error());
+    auto scope = context.permissions().facility_scope<ScopeEntry>("opener");
+    if (!scope) return request.reply.reject(scope.error());
+    std::string target(*url);
+    if (auto allowed = check_url(**scope, target, *program); !allowed)
+        return request.reply.reject(allowed.error());
+    reply(request.reply, system::open(target, *program));
+}
+
+void open_path(hull::InvokeRequest& request, hull::FacilityContext& context) {
+    auto path = hull::args::string(request.payload, Key{"open_path", "path"}, "a string");
+    if (!path) return request.reply.reject(path.error());
+    auto program = hull::args::optional_string(request.payload, Key{"open_path", "with"}, "a string");
+    if (!program) return request.reply.reject(program.error());
+    auto scope = context.permissions().facility_scope<ScopeEntry>("opener");
+    if (!scope) return request.reply.reject(scope.error());
+    std::string target(*path);
+    if (auto allowed = check_path(**scope, target, *program); !allowed)
+        return request.reply.reject(allowed.error());
+    reply(request.reply, system::open(target, *program));
+}
+
+void reveal_item_in_dir(hull::InvokeRequest& request, hull::FacilityContext& context) {
+    auto paths = hull::args::string_list(request.payload, Key{"reveal_item_in_dir", "paths"},
+                                         "a sequence", "path string");
+    if (!paths) return request.reply.reject(paths.error());
+    if (paths->empty()) return request.reply.resolve(nullptr);
+    // Touching the file system and the file manager may block: that runs on the blocking pool.
+    context.blocking_pool().spawn([paths = std::move(*paths), reply_channel = std::move(request.reply)]() mutable {
+        auto groups = system::plan_reveal(paths);
+        if (!groups) return reply_channel.reject(groups.error());
+        reply(reply_channel, system::reveal(*groups));
+    });
+}
 
 class OpenerFacility final : public hull::Facility {
   public:
@@ -13,8 +63,18 @@ class OpenerFacility final : public hull::Facility {
         return {std::string(scripts::link_click)};
     }
 
-    bool handle(std::string_view, hull::InvokeRequest&&, hull::FacilityContext&) override {
-        return false;
+    bool handle(std::string_view command, hull::InvokeRequest&& request,
+                hull::FacilityContext& context) override {
+        void (*run)(hull::InvokeRequest&, hull::FacilityContext&) =
+            command == "open_url"             ? open_url
+            : command == "open_path"          ? open_path
+            : command == "reveal_item_in_dir" ? reveal_item_in_dir
+                                              : nullptr;
+        if (!run) return false;
+        context.async_pool().spawn([run, &context, request = std::move(request)]() mutable {
+            run(request, context);
+        });
+        return true;
     }
 };
 

@@ -2,13 +2,32 @@
 
 #include <condition_variable>
 #include <deque>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace hull {
+
+// A move-only callable, so that a task can own what it answers through.
+class Task {
+  public:
+    template <class Body> Task(Body body) : body_(std::make_unique<Holder<Body>>(std::move(body))) {}
+    void operator()() { body_->run(); }
+
+  private:
+    struct Runnable {
+        virtual ~Runnable() = default;
+        virtual void run() = 0;
+    };
+    template <class Body> struct Holder final : Runnable {
+        explicit Holder(Body body) : body(std::move(body)) {}
+        void run() override { body(); }
+        Body body;
+    };
+    std::unique_ptr<Runnable> body_;
+};
 
 // Runs tasks on worker threads started on demand, up to a fixed number.
 class TaskPool {
@@ -18,7 +37,7 @@ class TaskPool {
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    void spawn(std::function<void()> task);
+    void spawn(Task task);
 
   private:
     void work();
@@ -27,7 +46,7 @@ class TaskPool {
     unsigned max_threads_;
     std::mutex lock_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Task> queue_;
     std::vector<std::thread> threads_;
     unsigned idle_ = 0;
     bool stopping_ = false;

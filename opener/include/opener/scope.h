@@ -1,0 +1,35 @@
+#pragma once
+
+#include "hull/permission_gate.h"
+#include "hull/result.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace opener {
+
+// Which program may open an entry's targets: only the system's default handler, any or none,
+// or one named program.
+struct DefaultHandlerOnly {};
+using AppSelector = std::variant<DefaultHandlerOnly, bool, std::string>;
+
+bool accepts(const AppSelector& selector, const std::optional<std::string>& program);
+
+// One entry of the opener's scope: a pattern over a whole URL ({"url": ...}) or a whole path
+// ({"path": ...}); "*" matches any run of characters, "/" included, case-sensitively.
+struct ScopeEntry {
+    enum class Target { url, path } target;
+    std::string pattern;
+    AppSelector app;
+    static hull::Result<ScopeEntry> from_json(const nlohmann::json& value);
+};
+
+// Deny entries first, then allow entries, each kind of target against its own entries; the
+// refusal names the target and the program.
+hull::Status check_url(const hull::Scope<ScopeEntry>& scope, const std::string& url,
+                       const std::optional<std::string>& program);
+hull::Status check_path(const hull::Scope<ScopeEntry>& scope, const std::string& path,
+                        const std::optional<std::string>& program);
+
+} // namespace opener

@@ -1,0 +1,190 @@
+#include "generated_context.h"
+
+#include "opener/facility.h"
+#include "opener/scope.h"
+#include "opener/system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+hull::Scope<opener::ScopeEntry> scope_of(std::vector<json> allow, std::vector<json> deny = {}) {
+    hull::Scope<opener::ScopeEntry> scope;
+    for (const auto& entry : allow) scope.allow.push_back(*opener::ScopeEntry::from_json(entry));
+    for (const auto& entry : deny) scope.deny.push_back(*opener::ScopeEntry::from_json(entry));
+    return scope;
+}
+
+TEST(OpenerScope, AllowsTheFourDefaultPatternsOnlyWithoutAProgram) {
+    auto scope = scope_of({{{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}});
+    struct Case {
+        const char* url;
+        std::optional<std::string> program;
+        const char* refusal; // empty when allowed
+    } cases[] = {
+        {"https://example.org/a?b#c", std::nullopt, ""},
+        {"http://example.org/", std::nullopt, ""},
+        {"mailto:someone@example.org", std::nullopt, ""},
+        {"tel:+123", std::nullopt, ""},
+        {"ftp://example.org/file", std::nullopt, "Not allowed to open url ftp://example.org/file"},
+        {"file:///etc/passwd", std::nullopt, "Not allowed to open url file:///etc/passwd"},
+        {"HTTPS://example.org/", std::nullopt, "Not allowed to open url HTTPS://example.org/"},
+        {"https://example.org/", "firefox", "Not allowed to open url https://example.org/ with firefox"},
+        {"javascript:alert(1)", std::nullopt, "Not allowed to open url javascript:alert(1)"},
+    };
+    for (const auto& c : cases) {
+        auto status = opener::check_url(scope, c.url, c.program);
+        EXPECT_EQ(status ? std::string() : status.error(), c.refusal) << c.url;
+    }
+}
+
+TEST(OpenerScope, DenyEntriesWinAndSelectorsDecideThePrograms) {
+    auto scope = scope_of({{{"url", "https://*"}, {"app", true}}, {{"url", "tel:*"}, {"app", "dialer"}}},
+                          {{{"url", "https://blocked.example/*"}, {"app", true}}});
+    EXPECT_TRUE(opener::check_url(scope, "https://fine.example/", "any-browser"));
+    EXPECT_TRUE(opener::check_url(scope, "https://fine.example/", std::nullopt));
+    EXPECT_FALSE(opener::check_url(scope, "https://blocked.example/x", std::nullopt));
+    EXPECT_TRUE(opener::check_url(scope, "tel:1", "dialer"));
+    EXPECT_FALSE(opener::check_url(scope, "tel:1", "other"));
+    EXPECT_FALSE(opener::check_url(scope, "tel:1", std::nullopt));
+    auto closed = scope_of({{{"url", "*"}, {"app", false}}});
+    EXPECT_FALSE(opener::check_url(closed, "https://x/", std::nullopt));
+    // URL entries say nothing about paths, and path entries nothing about URLs.
+    auto paths = scope_of({{{"path", "/srv/*"}}});
+    EXPECT_TRUE(opener::check_path(paths, "/srv/file", std::nullopt));
+    EXPECT_EQ(opener::check_path(scope, "/srv/file", std::nullopt).error(), "Not allowed to open path /srv/file");
+    EXPECT_FALSE(opener::check_url(paths, "/srv/file", std::nullopt));
+}
+
+TEST(OpenerScope, ReportsEntriesThatDoNotConvert) {
+    EXPECT_EQ(opener::ScopeEntry::from_json({{"app", true}}).error(),
+              "a scope entry needs exactly one of the fields `url` and `path`");
+    EXPECT_EQ(opener::ScopeEntry::from_json({{"url", 3}}).error(), "invalid type: integer `3`, expected a string");
+    EXPECT_EQ(opener::ScopeEntry::from_json("x").error(), "invalid type: string \"x\", expected a scope entry");
+}
+
+class RevealPlan : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("solvane-reveal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(root_ / "one");
+        fs::create_directories(root_ / "two");
+        for (const char* file : {"one/a", "one/b", "two/c"}) std::ofstream(root_ / file) << "x";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string at(const char* relative) const { return (root_ / relative).string(); }
+    fs::path root_;
+};
+
+TEST_F(RevealPlan, GroupsItemsByFolderInFirstSeenOrder) {
+    auto groups = opener::system::plan_reveal({at("one/a"), at("two/c"), at("one/b"), at("two/../one/a")});
+    ASSERT_TRUE(groups) << groups.error();
+    ASSERT_EQ(groups->size(), 2u);
+    EXPECT_EQ((*groups)[0].folder, at("one"));
+    EXPECT_EQ((*groups)[0].items, (std::vector<std::string>{at("one/a"), at("one/b"), at("one/a")}));
+    EXPECT_EQ((*groups)[1].folder, at("two"));
+    EXPECT_EQ((*groups)[1].items, std::vector<std::string>{at("two/c")});
+}
+
+TEST_F(RevealPlan, MakesRelativePathsAbsoluteAndFoldersNamedWithASlashCount) {
+    auto previous = fs::current_path();
+    fs::current_path(root_);
+    auto groups = opener::system::plan_reveal({"one/a", "two/"});
+    fs::current_path(previous);
+    ASSERT_TRUE(groups) << groups.error();
+    EXPECT_EQ((*groups)[0].items, std::vector<std::string>{at("one/a")});
+    EXPECT_EQ((*groups)[1].folder, root_.string());
+    EXPECT_EQ((*groups)[1].items, std::vector<std::string>{at("two")});
+}
+
+TEST_F(RevealPlan, StopsAtTheFirstBadPath) {
+    struct Case {
+        std::vector<std::string> paths;
+        std::string error;
+    } cases[] = {
+        {{at("one/a"), ""}, "cannot make an empty path absolute"},
+        {{at("one/missing"), at("one/a")}, "path doesn't exist"},
+        {{at("one/a"), "/"}, "Path doesn't have a parent: /"},
+    };
+    for (const auto& c : cases) {
+        auto groups = opener::system::plan_reveal(c.paths);
+        ASSERT_FALSE(groups);
+        EXPECT_EQ(groups.error(), c.error);
+    }
+}
+
+// Runs opener commands as the platform does: on its task pools, answered through the reply.
+class OpenerCommands : public ::testing::Test, public hull::FacilityContext {
+  protected:
+    OpenerCommands() : gate_(solvane::generated::context().authority) {}
+
+    std::pair<bool, json> run(const char* command, hull::Payload payload) {
+        std::promise<std::pair<bool, json>> answer;
+        hull::InvokeRequest request{std::string("plugin:opener|") + command, std::move(payload),
+                                    hull::ReplyChannel([&](bool ok, std::string text) {
+                                        answer.set_value({ok, json::parse(text)});
+                                    }),
+                                    "main", "main", hull::Origin{true, {}}, {}};
+        EXPECT_TRUE(facility_->handle(command, std::move(request), *this));
+        return answer.get_future().get();
+    }
+
+    hull::TaskPool& async_pool() override { return async_; }
+    hull::TaskPool& blocking_pool() override { return blocking_; }
+    const hull::AppContext& app() const override {
+        static const hull::AppContext context = solvane::generated::context();
+        return context;
+    }
+    const hull::PermissionGate& permissions() const override { return gate_; }
+
+    hull::PermissionGate gate_;
+    hull::TaskPool async_{"test-async", 2};
+    hull::TaskPool blocking_{"test-blocking", 2};
+    std::unique_ptr<hull::Facility> facility_ = opener::facility();
+};
+
+TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
+    const std::string url_args = "invalid args `url` for command `open_url`: ";
+    const std::string paths_args = "invalid args `paths` for command `reveal_item_in_dir`: ";
+    struct Case {
+        const char* command;
+        json payload;
+        std::string rejection;
+    } cases[] = {
+        {"open_url", json::object(), url_args + "command open_url missing required key url"},
+        {"open_url", {{"url", 7}}, url_args + "invalid type: integer `7`, expected a string"},
+        {"open_url", {{"url", "https://x/"}, {"with", true}},
+         "invalid args `with` for command `open_url`: invalid type: boolean `true`, expected a string"},
+        {"open_url", {{"url", "ftp://example.org/"}}, "Not allowed to open url ftp://example.org/"},
+        {"open_url", {{"url", "HTTPS://example.org/"}}, "Not allowed to open url HTTPS://example.org/"},
+        {"open_url", {{"url", "https://example.org/"}, {"with", "firefox"}},
+         "Not allowed to open url https://example.org/ with firefox"},
+        {"open_path", {{"path", "/etc"}}, "Not allowed to open path /etc"},
+        {"open_path", {{"path", "/etc"}, {"with", "vi"}}, "Not allowed to open path /etc with vi"},
+        {"reveal_item_in_dir", {{"paths", "/tmp"}}, paths_args + "invalid type: string \"/tmp\", expected a sequence"},
+        {"reveal_item_in_dir", {{"paths", {1}}}, paths_args + "invalid type: integer `1`, expected path string"},
+        {"reveal_item_in_dir", {{"paths", {"/"}}}, "Path doesn't have a parent: /"},
+        {"reveal_item_in_dir", {{"paths", {"/no/such/file/here"}}}, "path doesn't exist"},
+    };
+    for (const auto& c : cases) {
+        auto [ok, value] = run(c.command, c.payload);
+        EXPECT_FALSE(ok) << c.command << " " << c.payload;
+        EXPECT_EQ(value, c.rejection);
+    }
+}
+
+TEST_F(OpenerCommands, RevealsNothingForAnEmptyListAndDeclinesOtherNames) {
+    EXPECT_EQ(run("reveal_item_in_dir", json{{"paths", json::array()}}), std::make_pair(true, json(nullptr)));
+    hull::InvokeRequest request{"plugin:opener|Open_url", json::object(), hull::ReplyChannel([](bool, std::string) {}),
+                                "main", "main", hull::Origin{true, {}}, {}};
+    EXPECT_FALSE(facility_->handle("Open_url", std::move(request), *this));
+}
+
+} // namespace
