@@ -33,15 +33,20 @@ def _handler(site):
 
         def do_GET(self):
             path = self.path.split("?", 1)[0].split("#", 1)[0]
+            if path == "/data.json":
+                self._send(json.dumps(site.data).encode(), "application/json")
+                return
             name = site.front_page if path == "/" else path.lstrip("/")
             file = (PAGES / name).resolve()
             if PAGES not in file.parents or not file.is_file():
                 self.send_error(404)
                 return
-            body = file.read_bytes()
-            self.send_response(200)
             kind = "text/html" if file.suffix == ".html" else "text/javascript"
-            self.send_header("Content-Type", kind + "; charset=utf-8")
+            self._send(file.read_bytes(), kind + "; charset=utf-8")
+
+        def _send(self, body, kind):
+            self.send_response(200)
+            self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
@@ -68,6 +73,7 @@ class Site:
 
     def __init__(self, front_page):
         self.front_page = front_page
+        self.data = {}  # served as /data.json
         self.reports = queue.Queue()
         self.servers = [_Server(("127.0.0.1", port), _handler(self)) for port in (LOCAL_PORT, REMOTE_PORT)]
         for server in self.servers:
@@ -99,11 +105,38 @@ class Site:
                 self.reports.put(report)
 
 
+RECORDER = """#!/bin/sh
+printf '%s\\n' "$1" >> "$SOLVANE_OPEN_LOG"
+"""
+
+SCHEMES = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
+           "x-scheme-handler/tel", "inode/directory"]
+
+
+def _install_recorder(home):
+    """Makes a recording program the default handler for web, mail and phone links and folders."""
+    script = home / "record-open.sh"
+    script.write_text(RECORDER)
+    script.chmod(0o755)
+    applications = home / "data" / "applications"
+    applications.mkdir(parents=True)
+    (applications / "recorder.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n"
+        f"Exec={script} %u\nMimeType={';'.join(SCHEMES)};\n")
+    config = home / "config"
+    config.mkdir()
+    (config / "mimeapps.list").write_text(
+        "[Default Applications]\n" + "".join(f"{kind}=recorder.desktop\n" for kind in SCHEMES))
+
+
 class Shell:
-    """One run of the shell in a fresh home, so that profile folders start empty."""
+    """One run of the shell in a fresh home, so that profile folders start empty; what it hands
+    to the desktop's default handler is recorded."""
 
     def __init__(self, args=(), env=None):
         self.home = Path(tempfile.mkdtemp(prefix="solvane-e2e-"))
+        _install_recorder(self.home)
+        self.open_log = self.home / "opened.log"
         environment = dict(os.environ)
         environment.update({
             "HOME": str(self.home),
@@ -111,12 +144,25 @@ class Shell:
             "XDG_CACHE_HOME": str(self.home / "cache"),
             "XDG_CONFIG_HOME": str(self.home / "config"),
             "NO_AT_BRIDGE": "1",
+            "SOLVANE_OPEN_LOG": str(self.open_log),
         })
         environment.update(env or {})
         self.log = self.home / "shell.log"
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen([os.environ["SOLVANE_EXE"], *args], env=environment,
                                             stdout=log, stderr=subprocess.STDOUT)
+
+    def opened(self, count, timeout=10.0):
+        """Waits until the default handler has been asked `count` times and returns what for,
+        after a further moment in which no more may arrive."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and len(self._opened()) < count:
+            time.sleep(0.1)
+        time.sleep(1.0)
+        return self._opened()
+
+    def _opened(self):
+        return self.open_log.read_text().splitlines() if self.open_log.exists() else []
 
     def window(self):
         windows = xwindow.find("solvane", pid=self.process.pid)
@@ -139,6 +185,34 @@ class Shell:
         if output.strip():
             print(f"--- shell output ---\n{output}", file=sys.stderr)
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+class FileManager:
+    """A recording file manager on the session bus."""
+
+    def __init__(self, test):
+        self.log = Path(tempfile.mkdtemp(prefix="solvane-fm-")) / "calls.log"
+        self.process = subprocess.Popen([os.environ["FAKE_FILE_MANAGER"], str(self.log)],
+                                        stdout=subprocess.PIPE, text=True)
+        test.addCleanup(self.stop)
+        if self.process.stdout.readline().strip() != "ready":
+            raise AssertionError("the recording file manager did not start")
+
+    def calls(self, count, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and len(self._calls()) < count:
+            time.sleep(0.1)
+        time.sleep(0.5)
+        return self._calls()
+
+    def _calls(self):
+        return [json.loads(line) for line in self.log.read_text().splitlines()] if self.log.exists() else []
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+        shutil.rmtree(self.log.parent, ignore_errors=True)
 
 
 class ShellTest(unittest.TestCase):
