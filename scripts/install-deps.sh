@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only when some are missing.
-# Usage: install-deps.sh run|test
+# Usage: install-deps.sh run|test|windows
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus)
+windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
+         xdotool x11-utils imagemagick python3)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${display[@]}") ;;
-  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}") ;;
+  windows) wanted=("${windows[@]}") ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

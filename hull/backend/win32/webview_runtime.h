@@ -1,0 +1,32 @@
+#pragma once
+
+#include "hull/app_config.h"
+#include "hull/result.h"
+#include "hull/window_settings.h"
+
+#include <optional>
+#include <string>
+
+namespace hull {
+
+inline constexpr const wchar_t* fixed_runtime_variable = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+
+// The version of an Edge web view runtime this user can load, from the runtime's documented
+// installation facts: a fixed folder named by the environment, or the per-machine or per-user
+// client registration with its version value.
+std::optional<std::string> installed_runtime_version();
+
+// For a fixed-runtime install mode, points the runtime at the folder beside the executable
+// before the event loop exists. Silent when the executable's folder cannot be found.
+Status apply_fixed_runtime(const WebviewInstallMode& mode);
+
+// The arguments the runtime is started with for a window.
+std::string browser_arguments(const WindowSettings& settings, bool autoplay);
+
+// Where the web view keeps its profile: the local application data folder and the identifier.
+std::optional<std::wstring> profile_folder(const std::string& identifier);
+
+// Tells the user that no runtime was found; returns when the dialog is dismissed.
+void show_missing_runtime_dialog();
+
+} // namespace hull

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Cross-builds solvane.exe and its Windows tests with MinGW-w64 into build-windows/.
+# Extra arguments go to the CMake configure step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" windows
+
+# The context generator runs at build time, so it is built for this machine first.
+cmake -S "$root" -B "$root/build-host" -G Ninja -DSOLVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build-host" --target contextgen
+cmake -S "$root" -B "$root/build-windows" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+      -DSOLVANE_CONTEXTGEN="$root/build-host/contextgen" "$@" >/dev/null
+cmake --build "$root/build-windows"
