@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit tests, generator checks and the end-to-end tests
-# in the real engine under a virtual display and a private session bus.
+# Sets up, builds and runs every test: on Linux the unit tests, generator checks and end-to-end
+# tests in the real engine under a virtual display and a private session bus; then the
+# Windows build's tests under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -8,5 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
       -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" >/dev/null
 cmake --build "$root/build"
-cd "$root/build"
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@"
+(cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@")
+
+"$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
+(cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")

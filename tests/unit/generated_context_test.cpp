@@ -40,9 +40,14 @@ TEST(GeneratedContext, HoldsTheConfiguredFrontEndAddress) {
 TEST(GeneratedContext, HasTheDefaultIconAndTheGlobalInterfaceScripts) {
     const auto& icon = context().default_window_icon;
     ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->width, 128u);
-    EXPECT_EQ(icon->height, 128u);
-    EXPECT_EQ(icon->pixels.size(), 128u * 128u * 4u);
+#ifdef _WIN32
+    const std::uint32_t size = 32; // the system's large-icon size, read from the icon group
+#else
+    const std::uint32_t size = 128; // the embedded 128 × 128 application icon
+#endif
+    EXPECT_EQ(icon->width, size);
+    EXPECT_EQ(icon->height, size);
+    EXPECT_EQ(icon->pixels.size(), size * size * 4u);
     EXPECT_TRUE(context().config.app.global_interface);
     ASSERT_TRUE(context().global_interface_scripts);
     EXPECT_EQ(context().global_interface_scripts->size(), 2u);
