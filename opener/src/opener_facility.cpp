@@ -16,30 +16,29 @@ void reply(hull::ReplyChannel& channel, const hull::Status& status) {
     else channel.reject(status.error());
 }
 
-void open_url(hull::InvokeRequest& request, hull::FacilityContext& context) {
-    auto url = hull::args::string(request.payload, Key{"open_url", "url"}, "a string");
-    if (!url) return request.reply.reject(url.error());
-    auto program = hull::args::optional_string(request.payload, Key{"open_url", "with"}, "a string");
+using ScopeCheck = hull::Status (*)(const hull::Scope<ScopeEntry>&, const std::string&,
+                                    const std::optional<std::string>&);
+
+// Decodes the target and the program, tests both against the opener's scope, then opens.
+void open_in_scope(hull::InvokeRequest& request, hull::FacilityContext& context, std::string_view command,
+                   std::string_view target_key, ScopeCheck check) {
+    auto target = hull::args::string(request.payload, Key{command, target_key}, "a string");
+    if (!target) return request.reply.reject(target.error());
+    auto program = hull::args::optional_string(request.payload, Key{command, "with"}, "a string");
     if (!program) return request.reply.reject(program.error());
     auto scope = context.permissions().facility_scope<ScopeEntry>("opener");
     if (!scope) return request.reply.reject(scope.error());
-    std::string target(*url);
-    if (auto allowed = check_url(**scope, target, *program); !allowed)
-        return request.reply.reject(allowed.error());
-    reply(request.reply, system::open(target, *program));
+    std::string text(*target);
+    if (auto allowed = check(**scope, text, *program); !allowed) return request.reply.reject(allowed.error());
+    reply(request.reply, system::open(text, *program));
+}
+
+void open_url(hull::InvokeRequest& request, hull::FacilityContext& context) {
+    open_in_scope(request, context, "open_url", "url", check_url);
 }
 
 void open_path(hull::InvokeRequest& request, hull::FacilityContext& context) {
-    auto path = hull::args::string(request.payload, Key{"open_path", "path"}, "a string");
-    if (!path) return request.reply.reject(path.error());
-    auto program = hull::args::optional_string(request.payload, Key{"open_path", "with"}, "a string");
-    if (!program) return request.reply.reject(program.error());
-    auto scope = context.permissions().facility_scope<ScopeEntry>("opener");
-    if (!scope) return request.reply.reject(scope.error());
-    std::string target(*path);
-    if (auto allowed = check_path(**scope, target, *program); !allowed)
-        return request.reply.reject(allowed.error());
-    reply(request.reply, system::open(target, *program));
+    open_in_scope(request, context, "open_path", "path", check_path);
 }
 
 void reveal_item_in_dir(hull::InvokeRequest& request, hull::FacilityContext& context) {

@@ -21,6 +21,16 @@ LOCAL_PORT = 47813   # the front-end address the test build carries
 REMOTE_PORT = 47814  # another origin on the same host
 
 
+def wait_for_lines(read, count, timeout, settle):
+    """What `read` gives once it holds `count` entries (or the time is up), after a further
+    moment in which no more may arrive."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and len(read()) < count:
+        time.sleep(0.1)
+    time.sleep(settle)
+    return read()
+
+
 class _Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -153,13 +163,8 @@ class Shell:
                                             stdout=log, stderr=subprocess.STDOUT)
 
     def opened(self, count, timeout=10.0):
-        """Waits until the default handler has been asked `count` times and returns what for,
-        after a further moment in which no more may arrive."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and len(self._opened()) < count:
-            time.sleep(0.1)
-        time.sleep(1.0)
-        return self._opened()
+        """What the default handler was asked to open, once it was asked `count` times."""
+        return wait_for_lines(self._opened, count, timeout, settle=1.0)
 
     def _opened(self):
         return self.open_log.read_text().splitlines() if self.open_log.exists() else []
@@ -199,11 +204,8 @@ class FileManager:
             raise AssertionError("the recording file manager did not start")
 
     def calls(self, count, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and len(self._calls()) < count:
-            time.sleep(0.1)
-        time.sleep(0.5)
-        return self._calls()
+        """The ShowItems calls, once there are `count` of them."""
+        return wait_for_lines(self._calls, count, timeout, settle=0.5)
 
     def _calls(self):
         return [json.loads(line) for line in self.log.read_text().splitlines()] if self.log.exists() else []

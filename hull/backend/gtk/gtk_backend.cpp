@@ -112,7 +112,11 @@ class GtkBackend final : public Backend {
         auto* self = static_cast<GtkBackend*>(data);
         if (g_strcmp0(webkit_user_message_get_name(message), "hull-call") != 0) return FALSE;
         GVariant* parameters = webkit_user_message_get_parameters(message);
-        if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(say)"))) return TRUE;
+        auto found = self->webviews_.find(view);
+        if (found == self->webviews_.end() || !parameters ||
+            !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(say)")))
+            return TRUE;
+        const WebviewRecord& record = found->second;
 
         const char* frame_url = nullptr;
         GVariant* bytes = nullptr;
@@ -120,7 +124,6 @@ class GtkBackend final : public Backend {
         gsize length = 0;
         const auto* text = static_cast<const char*>(
             g_variant_get_fixed_array(bytes, &length, sizeof(char)));
-        const WebviewRecord& record = self->webviews_.at(view);
         CallSender sender{record.window_label, record.webview_label, frame_url};
 
         auto pending = std::make_shared<PendingReply>(
