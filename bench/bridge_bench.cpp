@@ -19,12 +19,14 @@ hull::PermissionGate& gate() {
 }
 
 void check_granted(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(gate().check("plugin:window|title", "main", "main", local));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gate().check("plugin:window|title", "main", "main", local));
 }
 BENCHMARK(check_granted);
 
 void check_refused(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(gate().check("plugin:window|set_title", "main", "main", local));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gate().check("plugin:window|set_title", "main", "main", local));
 }
 BENCHMARK(check_refused);
 
@@ -43,9 +45,9 @@ void greet_dispatch(benchmark::State& state) {
     std::vector<std::unique_ptr<hull::Facility>> facilities = hull::builtin_facilities();
     solvane::CommandRouter router;
     NoContext context;
-    hull::Bridge bridge(hull::Bridge::Parts{key, hull::Url::parse("https://solvane.example/").value(),
-                                            hull::AssetOrigin{"hull", "localhost", {}}, &gate(),
-                                            &facilities, &router, &context});
+    hull::Bridge bridge(hull::Bridge::Parts{
+        key, hull::Url::parse("https://solvane.example/").value(),
+        hull::AssetOrigin{"hull", "localhost", {}}, &gate(), &facilities, &router, &context});
     const std::string message = key + R"({"cmd":"greet","args":{"name":"World"}})";
     const hull::CallSender sender{"main", "main", "https://solvane.example/index.html"};
     std::size_t replied = 0;
@@ -57,7 +59,8 @@ void greet_dispatch(benchmark::State& state) {
 BENCHMARK(greet_dispatch);
 
 void context_creation(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(solvane::generated::context());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solvane::generated::context());
 }
 BENCHMARK(context_creation)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer) {
     char* text = jsc_value_to_string(value);
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text);
     webkit_script_message_reply_return_value(reply, answer);
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    g_signal_connect(content, "script-message-with-reply-received::raw", G_CALLBACK(on_message), nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::raw", G_CALLBACK(on_message),
+                     nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "raw", nullptr);
     GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -7,10 +7,13 @@
 namespace solvane {
 
 bool CommandRouter::handle(hull::InvokeRequest&& request) {
-    if (request.command != "greet") return false;
+    if (request.command != "greet")
+        return false;
     auto name = hull::args::string(request.payload, {"greet", "name"}, "a borrowed string");
-    if (!name) request.reply.reject(name.error());
-    else request.reply.resolve(greet(*name));
+    if (!name)
+        request.reply.reject(name.error());
+    else
+        request.reply.resolve(greet(*name));
     return true;
 }
 

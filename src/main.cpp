@@ -2,4 +2,6 @@
 // ignored; the program has no options.
 #include "lib/run.h"
 
-int main() { solvane::run(); }
+int main() {
+    solvane::run();
+}

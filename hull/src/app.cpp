@@ -58,27 +58,30 @@ class AppRuntime final : public FacilityContext {
     Status build() {
         std::optional<Url> frontend;
         if (const auto& location = context_.config.build.frontend)
-            if (const Url* remote = std::get_if<Url>(&*location)) frontend = *remote;
+            if (const Url* remote = std::get_if<Url>(&*location))
+                frontend = *remote;
         bridge_ = std::make_unique<Bridge>(Bridge::Parts{
             invoke_key_, frontend, asset_origin(), &gate_, &facilities_, handler_.get(), this});
 
-        auto backend = create_backend(context_, [this](std::string_view message,
-                                                       const CallSender& sender,
-                                                       ReplyChannel::Sink reply) {
-            bridge_->receive(message, sender, std::move(reply));
-        });
-        if (!backend) return Error{backend.error()};
+        auto backend =
+            create_backend(context_, [this](std::string_view message, const CallSender& sender,
+                                            ReplyChannel::Sink reply) {
+                bridge_->receive(message, sender, std::move(reply));
+            });
+        if (!backend)
+            return Error{backend.error()};
         backend_ = std::move(*backend);
 
-        for (auto& facility : builtin_facilities()) facilities_.push_back(std::move(facility));
+        for (auto& facility : builtin_facilities())
+            facilities_.push_back(std::move(facility));
         facilities_.push_back(channel_facility());
         for (auto& facility : facilities_) {
             auto settings = context_.config.facility_settings.find(std::string(facility->name()));
-            auto initialised =
-                facility->init(settings == context_.config.facility_settings.end()
-                                   ? nlohmann::json()
-                                   : settings->second);
-            if (!initialised) return initialised;
+            auto initialised = facility->init(settings == context_.config.facility_settings.end()
+                                                  ? nlohmann::json()
+                                                  : settings->second);
+            if (!initialised)
+                return initialised;
         }
         collect_page_scripts();
         return success();
@@ -106,7 +109,8 @@ class AppRuntime final : public FacilityContext {
     void collect_page_scripts() {
         page_scripts_ = {bridge_script_, std::string(scripts::event)};
         for (const auto& facility : facilities_)
-            for (auto& script : facility->page_scripts()) page_scripts_.push_back(std::move(script));
+            for (auto& script : facility->page_scripts())
+                page_scripts_.push_back(std::move(script));
         if (context_.config.app.global_interface && context_.global_interface_scripts)
             for (const auto& script : *context_.global_interface_scripts)
                 page_scripts_.push_back(script);
@@ -115,11 +119,13 @@ class AppRuntime final : public FacilityContext {
     void create_windows() {
         const auto& frontend = context_.config.build.frontend;
         for (const WindowSettings& window : context_.config.app.windows) {
-            if (!window.create) continue;
-            WebviewSetup setup{page_scripts_,
-                               resolve_window_address(window.url,
-                                                      frontend ? *frontend : FrontendLocation{std::string()},
-                                                      asset_origin())};
+            if (!window.create)
+                continue;
+            WebviewSetup setup{
+                page_scripts_,
+                resolve_window_address(window.url,
+                                       frontend ? *frontend : FrontendLocation{std::string()},
+                                       asset_origin())};
             if (auto created = backend_->create_window(window, setup); !created)
                 fatal("Failed to setup app: " + created.error());
         }
@@ -142,7 +148,9 @@ App::App(std::unique_ptr<AppRuntime> runtime) : runtime_(std::move(runtime)) {}
 App::App(App&&) noexcept = default;
 App::~App() = default;
 
-void App::run(RunCallback callback) { runtime_->run(std::move(callback)); }
+void App::run(RunCallback callback) {
+    runtime_->run(std::move(callback));
+}
 
 Builder Builder::create() {
     Builder builder;
@@ -158,8 +166,9 @@ Builder& Builder::add_facility(std::unique_ptr<Facility> facility) {
 }
 
 App Builder::build(AppContext context) {
-    auto runtime = std::make_unique<AppRuntime>(std::move(context), std::move(invoke_key_), std::move(bridge_script_),
-                                                std::move(facilities_), std::move(command_handler_));
+    auto runtime = std::make_unique<AppRuntime>(std::move(context), std::move(invoke_key_),
+                                                std::move(bridge_script_), std::move(facilities_),
+                                                std::move(command_handler_));
     if (auto built = runtime->build(); !built)
         fatal("error while running hull application: " + built.error());
     return App(std::move(runtime));

@@ -11,7 +11,8 @@ std::string float_text(double value) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, ec == std::errc{} ? end : buffer);
     // A float that prints like an integer keeps a decimal point, so it does not read as one.
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    if (text.find_first_of(".eEn") == std::string::npos)
+        text += ".0";
     return text;
 }
 
@@ -20,11 +21,21 @@ std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char escape[16];
@@ -53,7 +64,8 @@ Result<const nlohmann::json*> member(const Payload& payload, Key key) {
         return failure(key, "command " + std::string(key.command) + " expected a value for key " +
                                 std::string(key.key) + " but the IPC call used a bytes payload");
     const auto& object = std::get<nlohmann::json>(payload);
-    if (!object.is_object()) return static_cast<const nlohmann::json*>(nullptr);
+    if (!object.is_object())
+        return static_cast<const nlohmann::json*>(nullptr);
     auto found = object.find(key.key);
     return found == object.end() ? nullptr : &*found;
 }
@@ -68,35 +80,51 @@ Error missing(Key key) {
 std::string describe(const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
-    case Type::null: return "null";
-    case Type::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Type::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case Type::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case Type::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-    case Type::string: return "string " + quoted(value.get_ref<const std::string&>());
-    case Type::array: return "sequence";
-    case Type::object: return "map";
-    case Type::binary: return "byte array";
-    case Type::discarded: break;
+    case Type::null:
+        return "null";
+    case Type::boolean:
+        return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Type::number_integer:
+        return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+    case Type::number_unsigned:
+        return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+    case Type::number_float:
+        return "floating point `" + float_text(value.get<double>()) + "`";
+    case Type::string:
+        return "string " + quoted(value.get_ref<const std::string&>());
+    case Type::array:
+        return "sequence";
+    case Type::object:
+        return "map";
+    case Type::binary:
+        return "byte array";
+    case Type::discarded:
+        break;
     }
     return "unknown value";
 }
 
 Result<std::string_view> string(const Payload& payload, Key key, std::string_view expected) {
     auto found = member(payload, key);
-    if (!found) return Error{found.error()};
-    if (!*found) return missing(key);
+    if (!found)
+        return Error{found.error()};
+    if (!*found)
+        return missing(key);
     const nlohmann::json& value = **found;
-    if (!value.is_string()) return wrong_type(key, value, expected);
+    if (!value.is_string())
+        return wrong_type(key, value, expected);
     return std::string_view(value.get_ref<const std::string&>());
 }
 
 Result<std::optional<std::string>> optional_string(const Payload& payload, Key key,
                                                    std::string_view expected) {
     auto found = member(payload, key);
-    if (!found) return Error{found.error()};
-    if (!*found || (*found)->is_null()) return std::optional<std::string>{};
-    if (!(*found)->is_string()) return wrong_type(key, **found, expected);
+    if (!found)
+        return Error{found.error()};
+    if (!*found || (*found)->is_null())
+        return std::optional<std::string>{};
+    if (!(*found)->is_string())
+        return wrong_type(key, **found, expected);
     return std::optional<std::string>((*found)->get<std::string>());
 }
 
@@ -104,14 +132,18 @@ Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
                                              std::string_view expected,
                                              std::string_view expected_element) {
     auto found = member(payload, key);
-    if (!found) return Error{found.error()};
-    if (!*found) return missing(key);
+    if (!found)
+        return Error{found.error()};
+    if (!*found)
+        return missing(key);
     const nlohmann::json& value = **found;
-    if (!value.is_array()) return wrong_type(key, value, expected);
+    if (!value.is_array())
+        return wrong_type(key, value, expected);
     std::vector<std::string> items;
     items.reserve(value.size());
     for (const auto& item : value) {
-        if (!item.is_string()) return wrong_type(key, item, expected_element);
+        if (!item.is_string())
+            return wrong_type(key, item, expected_element);
         items.push_back(item.get<std::string>());
     }
     return items;

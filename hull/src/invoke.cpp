@@ -14,14 +14,18 @@ ReplyChannel& ReplyChannel::operator=(ReplyChannel&& other) noexcept {
     return *this;
 }
 
-ReplyChannel::~ReplyChannel() { drop(); }
+ReplyChannel::~ReplyChannel() {
+    drop();
+}
 
 void ReplyChannel::drop() {
-    if (sink_) reject("the command ended without a reply");
+    if (sink_)
+        reject("the command ended without a reply");
 }
 
 void ReplyChannel::send(bool ok, std::string json) {
-    if (auto sink = std::exchange(sink_, nullptr)) sink(ok, std::move(json));
+    if (auto sink = std::exchange(sink_, nullptr))
+        sink(ok, std::move(json));
 }
 
 } // namespace hull

@@ -27,12 +27,14 @@ std::string z85_encode(std::span<const std::uint8_t> bytes) {
 
 std::string draw_invoke_key() {
     std::array<std::uint8_t, 16> bytes{};
-    if (!os_random(bytes)) fatal("the system's random source failed to give an invoke key");
+    if (!os_random(bytes))
+        fatal("the system's random source failed to give an invoke key");
     return z85_encode(bytes);
 }
 
 bool key_matches(std::string_view expected, std::string_view candidate) {
-    if (expected.size() != candidate.size()) return false;
+    if (expected.size() != candidate.size())
+        return false;
     unsigned char difference = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
         difference |= static_cast<unsigned char>(expected[i] ^ candidate[i]);

@@ -15,7 +15,8 @@ Origin decide_origin(std::string_view frame_url, const std::optional<Url>& front
                                   [&](const std::string& protocol) {
                                       return page->host == protocol + ".localhost";
                                   }));
-        if (local) return Origin{true, {}};
+        if (local)
+            return Origin{true, {}};
     }
     return Origin{false, std::string(frame_url)};
 }

@@ -15,11 +15,13 @@ constexpr std::size_t marker_length = 27;
 } // namespace
 
 std::string_view package_type_of(std::string_view marker) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> codes = {{
-        {"DEB", "deb"}, {"RPM", "rpm"}, {"APP", "appimage"}, {"MSI", "msi"}, {"NSS", "nsis"}}};
-    if (marker.size() != marker_length || !marker.starts_with(marker_stem)) return "unknown";
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> codes = {
+        {{"DEB", "deb"}, {"RPM", "rpm"}, {"APP", "appimage"}, {"MSI", "msi"}, {"NSS", "nsis"}}};
+    if (marker.size() != marker_length || !marker.starts_with(marker_stem))
+        return "unknown";
     for (auto [code, name] : codes) {
-        if (marker.substr(marker_stem.size()) == code) return name;
+        if (marker.substr(marker_stem.size()) == code)
+            return name;
     }
     return "unknown";
 }
@@ -28,7 +30,8 @@ std::string_view package_type() {
     // Read through a volatile view: the bytes may have been patched after the build.
     const volatile char* bytes = hull_package_type_marker;
     char copy[marker_length];
-    for (std::size_t i = 0; i < marker_length; ++i) copy[i] = bytes[i];
+    for (std::size_t i = 0; i < marker_length; ++i)
+        copy[i] = bytes[i];
     return package_type_of(std::string_view(copy, marker_length));
 }
 

@@ -5,7 +5,8 @@
 namespace hull {
 
 bool GrantContext::matches(const Origin& origin) const {
-    if (local || origin.local) return local && origin.local;
+    if (local || origin.local)
+        return local && origin.local;
     return remote_urls && remote_urls->matches(origin.url);
 }
 
@@ -22,7 +23,8 @@ PermissionGate::Decision PermissionGate::check(std::string_view command_key,
             return decision;
     }
     auto allowed = authority_.allowed.find(command_key);
-    if (allowed == authority_.allowed.end()) return decision;
+    if (allowed == authority_.allowed.end())
+        return decision;
 
     auto any_matches = [](const std::vector<WildcardPattern>& patterns, std::string_view label) {
         return std::any_of(patterns.begin(), patterns.end(),

@@ -13,7 +13,8 @@ TaskPool::~TaskPool() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (auto& thread : threads_) thread.join();
+    for (auto& thread : threads_)
+        thread.join();
 }
 
 void TaskPool::spawn(Task task) {
@@ -33,7 +34,8 @@ void TaskPool::work() {
         ++idle_;
         wake_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
         --idle_;
-        if (queue_.empty()) return;
+        if (queue_.empty())
+            return;
         auto task = std::move(queue_.front());
         queue_.pop_front();
         guard.unlock();

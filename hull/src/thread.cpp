@@ -7,13 +7,17 @@ namespace {
 thread_local std::string thread_name;
 }
 
-void remember_thread_name(std::string_view name) { thread_name = name; }
+void remember_thread_name(std::string_view name) {
+    thread_name = name;
+}
 
 void name_current_thread(std::string_view name) {
     remember_thread_name(name);
     set_os_thread_name(name);
 }
 
-std::string current_thread_name() { return thread_name.empty() ? "<unnamed>" : thread_name; }
+std::string current_thread_name() {
+    return thread_name.empty() ? "<unnamed>" : thread_name;
+}
 
 } // namespace hull

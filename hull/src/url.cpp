@@ -7,7 +7,9 @@
 namespace hull {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -21,7 +23,8 @@ bool is_special(std::string_view scheme) {
 }
 
 bool valid_scheme(std::string_view scheme) {
-    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])))
+        return false;
     return std::all_of(scheme.begin(), scheme.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });
@@ -47,7 +50,8 @@ std::string remove_dot_segments(std::string_view input) {
             input = {};
         } else {
             auto next = input.find('/', 1);
-            if (next == std::string_view::npos) next = input.size();
+            if (next == std::string_view::npos)
+                next = input.size();
             out.append(input.substr(0, next));
             input.remove_prefix(next);
         }
@@ -58,9 +62,12 @@ std::string remove_dot_segments(std::string_view input) {
 } // namespace
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
-    if (scheme == "http" || scheme == "ws") return 80;
-    if (scheme == "https" || scheme == "wss") return 443;
-    if (scheme == "ftp") return 21;
+    if (scheme == "http" || scheme == "ws")
+        return 80;
+    if (scheme == "https" || scheme == "wss")
+        return 443;
+    if (scheme == "ftp")
+        return 21;
     return std::nullopt;
 }
 
@@ -99,11 +106,14 @@ Result<Url> Url::parse(std::string_view text) {
         std::string_view port;
         if (authority.starts_with('[')) {
             auto close = authority.find(']');
-            if (close == std::string_view::npos) return Error{"unclosed IPv6 host"};
+            if (close == std::string_view::npos)
+                return Error{"unclosed IPv6 host"};
             host = authority.substr(0, close + 1);
             std::string_view after = authority.substr(close + 1);
-            if (!after.empty() && after[0] != ':') return Error{"invalid host"};
-            if (!after.empty()) port = after.substr(1);
+            if (!after.empty() && after[0] != ':')
+                return Error{"invalid host"};
+            if (!after.empty())
+                port = after.substr(1);
         } else if (auto p = authority.rfind(':'); p != std::string_view::npos) {
             host = authority.substr(0, p);
             port = authority.substr(p + 1);
@@ -114,13 +124,15 @@ Result<Url> Url::parse(std::string_view text) {
             auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
             if (ec != std::errc{} || end != port.data() + port.size() || value > 65535)
                 return Error{"invalid port: " + std::string(port)};
-            if (default_port(url.scheme) != value) url.port = static_cast<std::uint16_t>(value);
+            if (default_port(url.scheme) != value)
+                url.port = static_cast<std::uint16_t>(value);
         }
         if (is_special(url.scheme) && url.scheme != "file" && url.host.empty())
             return Error{"address has no host: " + std::string(text)};
     }
     url.path = url.has_authority ? remove_dot_segments(rest) : std::string(rest);
-    if (url.has_authority && url.path.empty() && is_special(url.scheme)) url.path = "/";
+    if (url.has_authority && url.path.empty() && is_special(url.scheme))
+        url.path = "/";
     return url;
 }
 
@@ -129,20 +141,25 @@ std::optional<std::uint16_t> Url::effective_port() const {
 }
 
 bool Url::same_origin(const Url& other) const {
-    return scheme == other.scheme && host == other.host && effective_port() == other.effective_port();
+    return scheme == other.scheme && host == other.host &&
+           effective_port() == other.effective_port();
 }
 
 std::string Url::to_string() const {
     std::string out = scheme + ":";
     if (has_authority) {
         out += "//";
-        if (!userinfo.empty()) out += userinfo + "@";
+        if (!userinfo.empty())
+            out += userinfo + "@";
         out += host;
-        if (port) out += ":" + std::to_string(*port);
+        if (port)
+            out += ":" + std::to_string(*port);
     }
     out += path;
-    if (query) out += "?" + *query;
-    if (fragment) out += "#" + *fragment;
+    if (query)
+        out += "?" + *query;
+    if (fragment)
+        out += "#" + *fragment;
     return out;
 }
 
@@ -150,22 +167,26 @@ Url Url::resolve(std::string_view reference) const {
     auto colon = reference.find_first_of(":/?#");
     if (colon != std::string_view::npos && reference[colon] == ':' &&
         valid_scheme(reference.substr(0, colon))) {
-        if (auto absolute = Url::parse(reference)) return *absolute;
+        if (auto absolute = Url::parse(reference))
+            return *absolute;
     }
     // Parse the reference's parts under a neutral scheme, then merge them per RFC 3986.
     auto parts = Url::parse("x:" + std::string(reference));
-    if (!parts) return *this;
+    if (!parts)
+        return *this;
     Url target = *this;
     target.fragment = parts->fragment;
     if (parts->has_authority) {
         target.userinfo = parts->userinfo;
         target.host = parts->host;
         target.port = parts->port;
-        if (target.port == default_port(scheme)) target.port.reset();
+        if (target.port == default_port(scheme))
+            target.port.reset();
         target.path = remove_dot_segments(parts->path);
         target.query = parts->query;
     } else if (parts->path.empty()) {
-        if (parts->query) target.query = parts->query;
+        if (parts->query)
+            target.query = parts->query;
     } else if (parts->path.starts_with('/')) {
         target.path = remove_dot_segments(parts->path);
         target.query = parts->query;
@@ -176,7 +197,8 @@ Url Url::resolve(std::string_view reference) const {
         target.path = remove_dot_segments(merged);
         target.query = parts->query;
     }
-    if (target.path.empty() && target.has_authority && is_special(target.scheme)) target.path = "/";
+    if (target.path.empty() && target.has_authority && is_special(target.scheme))
+        target.path = "/";
     return target;
 }
 

@@ -53,7 +53,8 @@ bool match_tokens(const std::vector<Token>& tokens, std::string_view text) {
             return false;
         }
     }
-    while (t < tokens.size() && tokens[t].kind == Token::Kind::any_run) ++t;
+    while (t < tokens.size() && tokens[t].kind == Token::Kind::any_run)
+        ++t;
     return t == tokens.size();
 }
 
@@ -65,10 +66,14 @@ Result<WildcardPattern> WildcardPattern::compile(std::string_view source) {
         char c = source[i];
         if (c == '*') {
             std::size_t run = source.find_first_not_of('*', i);
-            if (run == std::string_view::npos) run = source.size();
+            if (run == std::string_view::npos)
+                run = source.size();
             std::size_t stars = run - i;
-            if (stars > 2) return Error{"invalid pattern `" + std::string(source) + "`: more than two `*` in a row"};
-            if (stars == 2 && ((i > 0 && source[i - 1] != '/') || (run < source.size() && source[run] != '/')))
+            if (stars > 2)
+                return Error{"invalid pattern `" + std::string(source) +
+                             "`: more than two `*` in a row"};
+            if (stars == 2 &&
+                ((i > 0 && source[i - 1] != '/') || (run < source.size() && source[run] != '/')))
                 return Error{"invalid pattern `" + std::string(source) +
                              "`: `**` must form a whole path component"};
             tokens.push_back(make(Token::Kind::any_run));
@@ -108,7 +113,9 @@ Result<WildcardPattern> WildcardPattern::compile(std::string_view source) {
     return WildcardPattern(std::string(source), std::move(tokens));
 }
 
-bool WildcardPattern::matches(std::string_view text) const { return match_tokens(tokens_, text); }
+bool WildcardPattern::matches(std::string_view text) const {
+    return match_tokens(tokens_, text);
+}
 
 bool star_match(std::string_view pattern, std::string_view text) {
     std::vector<Token> tokens;

@@ -4,10 +4,12 @@ namespace hull {
 
 Url resolve_window_address(std::string_view window_url, const FrontendLocation& frontend,
                            const AssetOrigin& assets) {
-    if (auto absolute = Url::parse(window_url)) return *absolute;
+    if (auto absolute = Url::parse(window_url))
+        return *absolute;
     Url base;
     if (const Url* remote = std::get_if<Url>(&frontend)) {
-        if (window_url == "index.html") return *remote;
+        if (window_url == "index.html")
+            return *remote;
         base = *remote;
     } else {
         base = *Url::parse(assets.scheme + "://" + assets.host + "/");

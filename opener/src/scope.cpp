@@ -10,10 +10,14 @@ namespace {
 
 hull::Result<AppSelector> read_selector(const nlohmann::json& object) {
     auto app = object.find("app");
-    if (app == object.end()) return AppSelector{DefaultHandlerOnly{}};
-    if (app->is_boolean()) return AppSelector{app->get<bool>()};
-    if (app->is_string()) return AppSelector{app->get<std::string>()};
-    return hull::Error{"invalid type: " + hull::args::describe(*app) + ", expected a boolean or a program name"};
+    if (app == object.end())
+        return AppSelector{DefaultHandlerOnly{}};
+    if (app->is_boolean())
+        return AppSelector{app->get<bool>()};
+    if (app->is_string())
+        return AppSelector{app->get<std::string>()};
+    return hull::Error{"invalid type: " + hull::args::describe(*app) +
+                       ", expected a boolean or a program name"};
 }
 
 bool any_matches(const std::vector<ScopeEntry>& entries, ScopeEntry::Target target,
@@ -27,7 +31,8 @@ bool any_matches(const std::vector<ScopeEntry>& entries, ScopeEntry::Target targ
 hull::Status check(const hull::Scope<ScopeEntry>& scope, ScopeEntry::Target target,
                    const std::string& text, const std::optional<std::string>& program,
                    std::string_view kind) {
-    if (any_matches(scope.deny, target, text, program) || !any_matches(scope.allow, target, text, program))
+    if (any_matches(scope.deny, target, text, program) ||
+        !any_matches(scope.allow, target, text, program))
         return hull::Error{"Not allowed to open " + std::string(kind) + " " + text +
                            (program ? " with " + *program : std::string())};
     return hull::success();
@@ -36,23 +41,28 @@ hull::Status check(const hull::Scope<ScopeEntry>& scope, ScopeEntry::Target targ
 } // namespace
 
 bool accepts(const AppSelector& selector, const std::optional<std::string>& program) {
-    if (std::holds_alternative<DefaultHandlerOnly>(selector)) return !program;
-    if (const bool* enabled = std::get_if<bool>(&selector)) return *enabled;
+    if (std::holds_alternative<DefaultHandlerOnly>(selector))
+        return !program;
+    if (const bool* enabled = std::get_if<bool>(&selector))
+        return *enabled;
     return program && *program == std::get<std::string>(selector);
 }
 
 hull::Result<ScopeEntry> ScopeEntry::from_json(const nlohmann::json& value) {
     if (!value.is_object())
-        return hull::Error{"invalid type: " + hull::args::describe(value) + ", expected a scope entry"};
+        return hull::Error{"invalid type: " + hull::args::describe(value) +
+                           ", expected a scope entry"};
     auto url = value.find("url");
     auto path = value.find("path");
     if ((url == value.end()) == (path == value.end()))
         return hull::Error{"a scope entry needs exactly one of the fields `url` and `path`"};
     auto target = url != value.end() ? url : path;
     if (!target->is_string())
-        return hull::Error{"invalid type: " + hull::args::describe(*target) + ", expected a string"};
+        return hull::Error{"invalid type: " + hull::args::describe(*target) +
+                           ", expected a string"};
     auto selector = read_selector(value);
-    if (!selector) return hull::Error{selector.error()};
+    if (!selector)
+        return hull::Error{selector.error()};
     return ScopeEntry{url != value.end() ? Target::url : Target::path, target->get<std::string>(),
                       std::move(*selector)};
 }

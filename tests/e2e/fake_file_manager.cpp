@@ -20,7 +20,8 @@ const char* log_path = nullptr;
 void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
     if (g_strcmp0(method, "ShowItems") != 0) {
-        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
+        g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
         return;
     }
     GVariantIter* uris = nullptr;
@@ -44,8 +45,8 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
 void on_bus(GDBusConnection* bus, const char*, gpointer) {
     static const GDBusInterfaceVTable table = {on_call, nullptr, nullptr, {}};
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
-    g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0], &table,
-                                      nullptr, nullptr, nullptr);
+    g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0],
+                                      &table, nullptr, nullptr, nullptr);
     g_dbus_node_info_unref(node);
 }
 
@@ -54,7 +55,9 @@ void on_name(GDBusConnection*, const char*, gpointer) {
     std::fflush(stdout);
 }
 
-void on_lost(GDBusConnection*, const char*, gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); }
+void on_lost(GDBusConnection*, const char*, gpointer loop) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+}
 
 } // namespace
 
@@ -65,8 +68,8 @@ int main(int argc, char** argv) {
     }
     log_path = argv[1];
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE, on_bus,
-                   on_name, on_lost, loop, nullptr);
+    g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE,
+                   on_bus, on_name, on_lost, loop, nullptr);
     g_main_loop_run(loop);
     return 0;
 }

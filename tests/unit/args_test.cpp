@@ -25,7 +25,8 @@ TEST(Args, GivesTheExactTextsForEveryFailure) {
         hull::Payload payload;
         std::string detail;
     } cases[] = {
-        {hull::Bytes{1, 2}, "command greet expected a value for key name but the IPC call used a bytes payload"},
+        {hull::Bytes{1, 2},
+         "command greet expected a value for key name but the IPC call used a bytes payload"},
         {json::object(), "command greet missing required key name"},
         {json{{"Name", "x"}, {"NAME", "y"}}, "command greet missing required key name"},
         {json("name"), "command greet missing required key name"},
@@ -36,22 +37,26 @@ TEST(Args, GivesTheExactTextsForEveryFailure) {
         {json{{"name", false}}, "invalid type: boolean `false`, expected a borrowed string"},
         {json{{"name", 42}}, "invalid type: integer `42`, expected a borrowed string"},
         {json{{"name", -7}}, "invalid type: integer `-7`, expected a borrowed string"},
-        {json{{"name", 18446744073709551615ull}}, "invalid type: integer `18446744073709551615`, expected a borrowed string"},
+        {json{{"name", 18446744073709551615ull}},
+         "invalid type: integer `18446744073709551615`, expected a borrowed string"},
         {json{{"name", 1.5}}, "invalid type: floating point `1.5`, expected a borrowed string"},
         {json{{"name", 0.1}}, "invalid type: floating point `0.1`, expected a borrowed string"},
         {json{{"name", 2.0}}, "invalid type: floating point `2.0`, expected a borrowed string"},
         {json{{"name", json::array()}}, "invalid type: sequence, expected a borrowed string"},
         {json{{"name", json::object()}}, "invalid type: map, expected a borrowed string"},
     };
-    for (const auto& c : cases) EXPECT_EQ(greet_error(c.payload), prefix + c.detail);
+    for (const auto& c : cases)
+        EXPECT_EQ(greet_error(c.payload), prefix + c.detail);
 }
 
 TEST(Args, NumbersFromPageTextKeepTheirKind) {
     // What the page sends is parsed text: an exponent makes a float, a huge integer too.
     EXPECT_EQ(greet_error(json::parse(R"({"name": 1e2})")),
-              "invalid args `name` for command `greet`: invalid type: floating point `100.0`, expected a borrowed string");
+              "invalid args `name` for command `greet`: invalid type: floating point `100.0`, "
+              "expected a borrowed string");
     EXPECT_EQ(greet_error(json::parse(R"({"name": 123456789012345678901234567890})")),
-              "invalid args `name` for command `greet`: invalid type: floating point `1.2345678901234568e+29`, expected a borrowed string");
+              "invalid args `name` for command `greet`: invalid type: floating point "
+              "`1.2345678901234568e+29`, expected a borrowed string");
 }
 
 TEST(Args, OptionalStringTakesAbsentAndNullAsNone) {
@@ -60,11 +65,14 @@ TEST(Args, OptionalStringTakesAbsentAndNullAsNone) {
         ASSERT_TRUE(program);
         EXPECT_FALSE(program->has_value());
     }
-    auto given = hull::args::optional_string(json{{"with", "firefox"}}, {"open_url", "with"}, "a string");
+    auto given =
+        hull::args::optional_string(json{{"with", "firefox"}}, {"open_url", "with"}, "a string");
     ASSERT_TRUE(given && given->has_value());
     EXPECT_EQ(**given, "firefox");
     auto wrong = hull::args::optional_string(json{{"with", 3}}, {"open_url", "with"}, "a string");
-    EXPECT_EQ(wrong.error(), "invalid args `with` for command `open_url`: invalid type: integer `3`, expected a string");
+    EXPECT_EQ(
+        wrong.error(),
+        "invalid args `with` for command `open_url`: invalid type: integer `3`, expected a string");
 }
 
 TEST(Args, StringListNamesTheListAndItsElements) {
@@ -77,8 +85,10 @@ TEST(Args, StringListNamesTheListAndItsElements) {
     EXPECT_EQ(read(json{{"paths", {"/a", "/b"}}}), "ok");
     EXPECT_EQ(read(json{{"paths", "/tmp/a \"b\"\\c\n"}}),
               prefix + "invalid type: string \"/tmp/a \\\"b\\\"\\\\c\\n\", expected a sequence");
-    EXPECT_EQ(read(json{{"paths", {"/a", 5}}}), prefix + "invalid type: integer `5`, expected path string");
-    EXPECT_EQ(read(json::object()), prefix + "command reveal_item_in_dir missing required key paths");
+    EXPECT_EQ(read(json{{"paths", {"/a", 5}}}),
+              prefix + "invalid type: integer `5`, expected path string");
+    EXPECT_EQ(read(json::object()),
+              prefix + "command reveal_item_in_dir missing required key paths");
 }
 
 } // namespace

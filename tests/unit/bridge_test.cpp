@@ -19,9 +19,11 @@ constexpr const char* local_page = "http://127.0.0.1:47813/index.html?x#y";
 class RecordingFacility final : public hull::Facility {
   public:
     std::string_view name() const override { return "opener"; }
-    bool handle(std::string_view command, hull::InvokeRequest&& request, hull::FacilityContext&) override {
+    bool handle(std::string_view command, hull::InvokeRequest&& request,
+                hull::FacilityContext&) override {
         seen.push_back(std::string(command));
-        if (command != "open_url") return false;
+        if (command != "open_url")
+            return false;
         grants_seen = request.grants.size();
         request.reply.resolve(nullptr);
         return true;
@@ -36,7 +38,8 @@ class BridgeTest : public ::testing::Test, public hull::FacilityContext {
         auto recorder = std::make_unique<RecordingFacility>();
         opener_ = recorder.get();
         facilities_.push_back(std::move(recorder));
-        for (auto& facility : hull::builtin_facilities()) facilities_.push_back(std::move(facility));
+        for (auto& facility : hull::builtin_facilities())
+            facilities_.push_back(std::move(facility));
         facilities_.push_back(hull::channel_facility());
         bridge_ = std::make_unique<hull::Bridge>(hull::Bridge::Parts{
             std::string(key), hull::Url::parse("http://127.0.0.1:47813/").value(),
@@ -49,18 +52,21 @@ class BridgeTest : public ::testing::Test, public hull::FacilityContext {
         json value;
     };
 
-    Answer send(std::string_view message, const char* frame = local_page, const char* window = "main") {
+    Answer send(std::string_view message, const char* frame = local_page,
+                const char* window = "main") {
         Answer answer;
-        bridge_->receive(message, hull::CallSender{window, window, frame}, [&](bool ok, std::string text) {
-            EXPECT_FALSE(answer.answered) << "answered twice";
-            answer = Answer{true, ok, json::parse(text)};
-        });
+        bridge_->receive(message, hull::CallSender{window, window, frame},
+                         [&](bool ok, std::string text) {
+                             EXPECT_FALSE(answer.answered) << "answered twice";
+                             answer = Answer{true, ok, json::parse(text)};
+                         });
         return answer;
     }
 
     Answer call(const std::string& command, const json& args = json::object(),
                 const char* frame = local_page, const char* window = "main") {
-        return send(std::string(key) + json{{"cmd", command}, {"args", args}}.dump(), frame, window);
+        return send(std::string(key) + json{{"cmd", command}, {"args", args}}.dump(), frame,
+                    window);
     }
 
     hull::TaskPool& async_pool() override { return pool_; }
@@ -101,14 +107,20 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
         {"Greet", local_page, "main", "Command Greet not found"},
         {"greet ", local_page, "main", "Command greet  not found"},
         {"greeting", local_page, "main", "Command greeting not found"},
-        {"plugin:window|set_title", local_page, "main", "Command plugin:window|set_title not allowed by ACL"},
-        {"plugin:opener|open_path", local_page, "main", "Command plugin:opener|open_path not allowed by ACL"},
-        {"plugin:window|title", local_page, "main2", "Command plugin:window|title not allowed by ACL"},
-        {"plugin:window|title", "http://127.0.0.1:47814/", "main", "Command plugin:window|title not allowed by ACL"},
-        {"plugin:nothing|title", local_page, "main", "Command plugin:nothing|title not allowed by ACL"},
+        {"plugin:window|set_title", local_page, "main",
+         "Command plugin:window|set_title not allowed by ACL"},
+        {"plugin:opener|open_path", local_page, "main",
+         "Command plugin:opener|open_path not allowed by ACL"},
+        {"plugin:window|title", local_page, "main2",
+         "Command plugin:window|title not allowed by ACL"},
+        {"plugin:window|title", "http://127.0.0.1:47814/", "main",
+         "Command plugin:window|title not allowed by ACL"},
+        {"plugin:nothing|title", local_page, "main",
+         "Command plugin:nothing|title not allowed by ACL"},
         {"plugin:tray|new", local_page, "main", "plugin tray not found"},
         {"plugin:window|title", local_page, "main", "Command title not found"},
-        {"plugin:opener|reveal_item_in_dir", local_page, "main", "Command reveal_item_in_dir not found"},
+        {"plugin:opener|reveal_item_in_dir", local_page, "main",
+         "Command reveal_item_in_dir not found"},
     };
     for (const auto& c : cases) {
         auto answer = call(c.command, json::object(), c.frame, c.window);
@@ -120,7 +132,8 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
 
 TEST_F(BridgeTest, RoutesFacilityCommandsWithTheirGrantsAndNoFallBack) {
     // The check looks the whole key up, so a trailing part is refused before routing.
-    EXPECT_EQ(call("plugin:opener|open_url|extra").value, "Command plugin:opener|open_url|extra not allowed by ACL");
+    EXPECT_EQ(call("plugin:opener|open_url|extra").value,
+              "Command plugin:opener|open_url|extra not allowed by ACL");
     auto answer = call("plugin:opener|open_url", {{"url", "https://x/"}});
     ASSERT_TRUE(answer.ok);
     EXPECT_EQ(answer.value, nullptr);
@@ -139,13 +152,14 @@ TEST_F(BridgeTest, AnswersApplicationInformation) {
 TEST_F(BridgeTest, NeverRefusesTheChannelFetchCommand) {
     for (const char* frame : {local_page, "https://evil.example/"})
         for (const char* window : {"main", "elsewhere"})
-            EXPECT_EQ(call("plugin:channel|fetch", json::object(), frame, window).value, "Command fetch not found");
+            EXPECT_EQ(call("plugin:channel|fetch", json::object(), frame, window).value,
+                      "Command fetch not found");
 }
 
 TEST_F(BridgeTest, DropsCallsWithoutTheKey) {
     const std::string envelope = json{{"cmd", "greet"}, {"args", {{"name", "x"}}}}.dump();
-    for (const std::string& message : {envelope, "AAAAAAAAAAAAAAAAAAAA" + envelope, std::string(key.substr(1)) + envelope,
-                                       std::string()})
+    for (const std::string& message : {envelope, "AAAAAAAAAAAAAAAAAAAA" + envelope,
+                                       std::string(key.substr(1)) + envelope, std::string()})
         EXPECT_FALSE(send(message).answered) << message;
 }
 
@@ -156,13 +170,18 @@ TEST_F(BridgeTest, RejectsMalformedMessagesAndKeepsWorking) {
         std::string rejection;
     } cases[] = {
         {"not json", "bridge message refused: it is not valid JSON"},
-        {"{\"cmd\": \"greet\", \"args\": {\"name\": \"\\ud800\"}}", "bridge message refused: it is not valid JSON"},
-        {"{\"cmd\": \"greet\", \"args\": {\"name\": \"\xff\"}}", "bridge message refused: it is not valid UTF-8"},
-        {"{\"cmd\": \"greet\", \"args\": " + deep + "}", "bridge message refused: arguments nest deeper than 128 levels"},
+        {"{\"cmd\": \"greet\", \"args\": {\"name\": \"\\ud800\"}}",
+         "bridge message refused: it is not valid JSON"},
+        {"{\"cmd\": \"greet\", \"args\": {\"name\": \"\xff\"}}",
+         "bridge message refused: it is not valid UTF-8"},
+        {"{\"cmd\": \"greet\", \"args\": " + deep + "}",
+         "bridge message refused: arguments nest deeper than 128 levels"},
         {"{\"args\": {}}", "bridge message refused: it names no command"},
         {"[1, 2]", "bridge message refused: it names no command"},
-        {"{\"cmd\": \"greet\", \"bytes\": \"!!\"}", "bridge message refused: bytes are not base64 text"},
-        {"{\"cmd\": \"greet\", \"bytes\": \"AQI=\", \"args\": {}}", "bridge message refused: it carries both arguments and bytes"},
+        {"{\"cmd\": \"greet\", \"bytes\": \"!!\"}",
+         "bridge message refused: bytes are not base64 text"},
+        {"{\"cmd\": \"greet\", \"bytes\": \"AQI=\", \"args\": {}}",
+         "bridge message refused: it carries both arguments and bytes"},
         {std::string(hull::max_bridge_message_bytes + 1, ' '),
          "bridge message refused: 16777217 bytes exceeds the limit of 16777216"},
     };
@@ -177,9 +196,10 @@ TEST_F(BridgeTest, RejectsMalformedMessagesAndKeepsWorking) {
 
 TEST_F(BridgeTest, PassesRawBytesToTheHandler) {
     auto answer = send(std::string(key) + R"({"cmd": "greet", "bytes": "AQI="})");
-    EXPECT_EQ(answer.value,
-              "invalid args `name` for command `greet`: command greet expected a value for key name "
-              "but the IPC call used a bytes payload");
+    EXPECT_EQ(
+        answer.value,
+        "invalid args `name` for command `greet`: command greet expected a value for key name "
+        "but the IPC call used a bytes payload");
     auto decoded = hull::base64_decode("AQI=");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, (hull::Bytes{1, 2}));

@@ -64,7 +64,8 @@ TEST(GeneratedContext, ExpandsTheCapabilityIntoNinetyFourLocalGrantsForMain) {
     for (const auto& [key, manifest] : authority.catalogue) {
         permissions += manifest.permissions.size();
         default_sets += manifest.default_set.has_value();
-        for (const auto& [identifier, entry] : manifest.permissions) commands += entry.allowed_commands.size();
+        for (const auto& [identifier, entry] : manifest.permissions)
+            commands += entry.allowed_commands.size();
     }
     EXPECT_EQ(permissions, 337u);
     EXPECT_EQ(commands, 168u);
@@ -82,12 +83,14 @@ TEST(GeneratedContext, ExpandsTheCapabilityIntoNinetyFourLocalGrantsForMain) {
         EXPECT_TRUE(grants[0].webviews.empty());
         EXPECT_FALSE(grants[0].scope_id);
     }
-    for (const char* granted : {"plugin:app|version", "plugin:app|hull_version", "plugin:window|title",
-                                "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
-                                "plugin:tray|new", "plugin:menu|set_as_help_menu_for_nsapp"})
+    for (const char* granted :
+         {"plugin:app|version", "plugin:app|hull_version", "plugin:window|title",
+          "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir", "plugin:tray|new",
+          "plugin:menu|set_as_help_menu_for_nsapp"})
         EXPECT_TRUE(authority.allowed.contains(granted)) << granted;
-    for (const char* refused : {"plugin:window|set_title", "plugin:opener|open_path", "plugin:app|exit",
-                                "plugin:app|Version", "plugin:app|version ", "greet", "plugin:fs|read"})
+    for (const char* refused :
+         {"plugin:window|set_title", "plugin:opener|open_path", "plugin:app|exit",
+          "plugin:app|Version", "plugin:app|version ", "greet", "plugin:fs|read"})
         EXPECT_FALSE(authority.allowed.contains(refused)) << refused;
 }
 
@@ -99,7 +102,8 @@ TEST(GeneratedContext, ScopesTheOpenerToFourUrlPatternsInOrder) {
         {{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}};
     EXPECT_EQ(opener.allow, expected);
     EXPECT_TRUE(opener.deny.empty());
-    const auto& catalogue_entry = context().authority.catalogue.at("opener").permissions.at("allow-default-urls");
+    const auto& catalogue_entry =
+        context().authority.catalogue.at("opener").permissions.at("allow-default-urls");
     EXPECT_EQ(catalogue_entry.scope_allow, expected);
 }
 

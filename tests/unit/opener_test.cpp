@@ -17,10 +17,14 @@ namespace fs = std::filesystem;
 class RevealPlan : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("solvane-reveal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        root_ =
+            fs::temp_directory_path() /
+            ("solvane-reveal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(root_ / "one");
         fs::create_directories(root_ / "two");
-        for (const char* file : {"one/a", "one/b", "two/c"}) std::ofstream(root_ / file) << "x";
+        for (const char* file : {"one/a", "one/b", "two/c"})
+            std::ofstream(root_ / file) << "x";
     }
     void TearDown() override { fs::remove_all(root_); }
     std::string at(const char* relative) const { return (root_ / relative).string(); }
@@ -28,11 +32,13 @@ class RevealPlan : public ::testing::Test {
 };
 
 TEST_F(RevealPlan, GroupsItemsByFolderInFirstSeenOrder) {
-    auto groups = opener::system::plan_reveal({at("one/a"), at("two/c"), at("one/b"), at("two/../one/a")});
+    auto groups =
+        opener::system::plan_reveal({at("one/a"), at("two/c"), at("one/b"), at("two/../one/a")});
     ASSERT_TRUE(groups) << groups.error();
     ASSERT_EQ(groups->size(), 2u);
     EXPECT_EQ((*groups)[0].folder, at("one"));
-    EXPECT_EQ((*groups)[0].items, (std::vector<std::string>{at("one/a"), at("one/b"), at("one/a")}));
+    EXPECT_EQ((*groups)[0].items,
+              (std::vector<std::string>{at("one/a"), at("one/b"), at("one/a")}));
     EXPECT_EQ((*groups)[1].folder, at("two"));
     EXPECT_EQ((*groups)[1].items, std::vector<std::string>{at("two/c")});
 }
@@ -71,11 +77,15 @@ class OpenerCommands : public ::testing::Test, public hull::FacilityContext {
 
     std::pair<bool, json> run(const char* command, hull::Payload payload) {
         std::promise<std::pair<bool, json>> answer;
-        hull::InvokeRequest request{std::string("plugin:opener|") + command, std::move(payload),
+        hull::InvokeRequest request{std::string("plugin:opener|") + command,
+                                    std::move(payload),
                                     hull::ReplyChannel([&](bool ok, std::string text) {
                                         answer.set_value({ok, json::parse(text)});
                                     }),
-                                    "main", "main", hull::Origin{true, {}}, {}};
+                                    "main",
+                                    "main",
+                                    hull::Origin{true, {}},
+                                    {}};
         EXPECT_TRUE(facility_->handle(command, std::move(request), *this));
         return answer.get_future().get();
     }
@@ -104,16 +114,25 @@ TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
     } cases[] = {
         {"open_url", json::object(), url_args + "command open_url missing required key url"},
         {"open_url", {{"url", 7}}, url_args + "invalid type: integer `7`, expected a string"},
-        {"open_url", {{"url", "https://x/"}, {"with", true}},
-         "invalid args `with` for command `open_url`: invalid type: boolean `true`, expected a string"},
+        {"open_url",
+         {{"url", "https://x/"}, {"with", true}},
+         "invalid args `with` for command `open_url`: invalid type: boolean `true`, expected a "
+         "string"},
         {"open_url", {{"url", "ftp://example.org/"}}, "Not allowed to open url ftp://example.org/"},
-        {"open_url", {{"url", "HTTPS://example.org/"}}, "Not allowed to open url HTTPS://example.org/"},
-        {"open_url", {{"url", "https://example.org/"}, {"with", "firefox"}},
+        {"open_url",
+         {{"url", "HTTPS://example.org/"}},
+         "Not allowed to open url HTTPS://example.org/"},
+        {"open_url",
+         {{"url", "https://example.org/"}, {"with", "firefox"}},
          "Not allowed to open url https://example.org/ with firefox"},
         {"open_path", {{"path", "/etc"}}, "Not allowed to open path /etc"},
         {"open_path", {{"path", "/etc"}, {"with", "vi"}}, "Not allowed to open path /etc with vi"},
-        {"reveal_item_in_dir", {{"paths", "/tmp"}}, paths_args + "invalid type: string \"/tmp\", expected a sequence"},
-        {"reveal_item_in_dir", {{"paths", {1}}}, paths_args + "invalid type: integer `1`, expected path string"},
+        {"reveal_item_in_dir",
+         {{"paths", "/tmp"}},
+         paths_args + "invalid type: string \"/tmp\", expected a sequence"},
+        {"reveal_item_in_dir",
+         {{"paths", {1}}},
+         paths_args + "invalid type: integer `1`, expected path string"},
         {"reveal_item_in_dir", {{"paths", {"/"}}}, "Path doesn't have a parent: /"},
         {"reveal_item_in_dir", {{"paths", {"/no/such/file/here"}}}, "path doesn't exist"},
     };
@@ -125,9 +144,15 @@ TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
 }
 
 TEST_F(OpenerCommands, RevealsNothingForAnEmptyListAndDeclinesOtherNames) {
-    EXPECT_EQ(run("reveal_item_in_dir", json{{"paths", json::array()}}), std::make_pair(true, json(nullptr)));
-    hull::InvokeRequest request{"plugin:opener|Open_url", json::object(), hull::ReplyChannel([](bool, std::string) {}),
-                                "main", "main", hull::Origin{true, {}}, {}};
+    EXPECT_EQ(run("reveal_item_in_dir", json{{"paths", json::array()}}),
+              std::make_pair(true, json(nullptr)));
+    hull::InvokeRequest request{"plugin:opener|Open_url",
+                                json::object(),
+                                hull::ReplyChannel([](bool, std::string) {}),
+                                "main",
+                                "main",
+                                hull::Origin{true, {}},
+                                {}};
     EXPECT_FALSE(facility_->handle("Open_url", std::move(request), *this));
 }
 

@@ -15,9 +15,12 @@ TEST(PackageType, AnswersFromTheMarkersLastThreeLetters) {
         {"__HULL_PACKAGE_TYPE_IS__deb", "unknown"}, {"__HULL_PACKAGE_TYPE_IS__DEBX", "unknown"},
         {"__HULL_PACKAGE_TYPE_IS_DEB", "unknown"},  {"garbage garbage garbage DEB", "unknown"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hull::package_type_of(c.marker), c.answer) << c.marker;
+    for (const auto& c : cases)
+        EXPECT_EQ(hull::package_type_of(c.marker), c.answer) << c.marker;
 }
 
-TEST(PackageType, IsUnknownAsBuilt) { EXPECT_EQ(hull::package_type(), "unknown"); }
+TEST(PackageType, IsUnknownAsBuilt) {
+    EXPECT_EQ(hull::package_type(), "unknown");
+}
 
 } // namespace

@@ -44,7 +44,9 @@ TEST(PermissionGate, AllowsGrantedCommandsOnlyForLocalPagesInMain) {
     }
 }
 
-hull::WildcardPattern pattern(const char* source) { return *hull::WildcardPattern::compile(source); }
+hull::WildcardPattern pattern(const char* source) {
+    return *hull::WildcardPattern::compile(source);
+}
 
 hull::CommandGrant grant(bool is_local, std::vector<hull::WildcardPattern> windows,
                          std::vector<hull::WildcardPattern> webviews = {},
@@ -57,7 +59,8 @@ TEST(PermissionGate, DeniedWinsAndWebviewPatternsStandInForWindows) {
     hull::PermissionAuthority authority;
     authority.allowed["plugin:x|both"].push_back(grant(true, {pattern("*")}));
     authority.denied["plugin:x|both"].push_back(grant(true, {pattern("nobody")}));
-    authority.allowed["plugin:x|by_webview"].push_back(grant(true, {pattern("main")}, {pattern("panel-?")}));
+    authority.allowed["plugin:x|by_webview"].push_back(
+        grant(true, {pattern("main")}, {pattern("panel-?")}));
     authority.allowed["plugin:x|remote"].push_back(
         grant(false, {pattern("main")}, {}, pattern("https://partner.example/*")));
     hull::PermissionGate gate(std::move(authority));
@@ -69,7 +72,8 @@ TEST(PermissionGate, DeniedWinsAndWebviewPatternsStandInForWindows) {
     EXPECT_TRUE(gate.check("plugin:x|by_webview", "main", "nothing", local).allowed);
     EXPECT_FALSE(gate.check("plugin:x|by_webview", "other", "panel-10", local).allowed);
     EXPECT_TRUE(gate.check("plugin:x|remote", "main", "main",
-                           hull::Origin{false, "https://partner.example/app"}).allowed);
+                           hull::Origin{false, "https://partner.example/app"})
+                    .allowed);
     EXPECT_FALSE(gate.check("plugin:x|remote", "main", "main", remote).allowed);
     EXPECT_FALSE(gate.check("plugin:x|remote", "main", "main", local).allowed);
 }
@@ -85,7 +89,8 @@ struct UrlEntry {
 
 TEST(PermissionGate, ConvertsFacilityScopesOnceAndReportsBadEntries) {
     hull::PermissionAuthority authority;
-    authority.facility_scopes["good"] = hull::ScopeEntries{{{{"url", "a:*"}}, {{"url", "b:*"}}}, {{{"url", "c:*"}}}};
+    authority.facility_scopes["good"] =
+        hull::ScopeEntries{{{{"url", "a:*"}}, {{"url", "b:*"}}}, {{{"url", "c:*"}}}};
     authority.facility_scopes["bad"] = hull::ScopeEntries{{{{"path", "/x"}}}, {}};
     hull::PermissionGate gate(std::move(authority));
 

@@ -40,17 +40,19 @@ TEST(ContextThread, BuildsTheContextOnANamedThreadWithAnEightMiBReserve) {
 }
 
 TEST(FatalDeathTest, WritesOneMessageWithThreadAndPositionThenAborts) {
-    EXPECT_DEATH(hull::fatal("the context could not be built"),
-                 "thread 'main' failed at .*start_up_test.cpp:[0-9]+:\nthe context could not be built");
+    EXPECT_DEATH(
+        hull::fatal("the context could not be built"),
+        "thread 'main' failed at .*start_up_test.cpp:[0-9]+:\nthe context could not be built");
 }
 
 TEST(FatalDeathTest, TheEventLoopRefusesAnyThreadButTheFirst) {
-    EXPECT_DEATH(std::thread([] {
-                     hull::name_current_thread("elsewhere");
-                     static const hull::AppContext context = solvane::generated::context();
-                     (void)hull::create_backend(context, {});
-                 }).join(),
-                 "thread 'elsewhere' failed at .*\nthe event loop must be created on the main thread");
+    EXPECT_DEATH(
+        std::thread([] {
+            hull::name_current_thread("elsewhere");
+            static const hull::AppContext context = solvane::generated::context();
+            (void)hull::create_backend(context, {});
+        }).join(),
+        "thread 'elsewhere' failed at .*\nthe event loop must be created on the main thread");
 }
 
 } // namespace

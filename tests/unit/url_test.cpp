@@ -24,7 +24,8 @@ TEST(Url, NormalisesSchemeHostAndDefaultPort) {
 }
 
 TEST(Url, RefusesWhatIsNotAnAbsoluteAddress) {
-    for (const char* text : {"index.html", "", "https://", "http://host:99999/", "https://a b/", "1http://x/"})
+    for (const char* text :
+         {"index.html", "", "https://", "http://host:99999/", "https://a b/", "1http://x/"})
         EXPECT_FALSE(hull::Url::parse(text)) << text;
 }
 
@@ -42,12 +43,20 @@ TEST(Url, ResolvesReferencesAsRfc3986Says) {
         const char* reference;
         const char* expected;
     } cases[] = {
-        {"g", "http://a/b/c/g"},        {"./g", "http://a/b/c/g"},     {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"},           {"//g", "http://g/"},           {"?y", "http://a/b/c/d;p?y"},
-        {"#s", "http://a/b/c/d;p?q#s"}, {"../g", "http://a/b/g"},       {"../../../g", "http://a/g"},
-        {"g?y#s", "http://a/b/c/g?y#s"}, {"https://other/x", "https://other/x"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g/"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"../g", "http://a/b/g"},
+        {"../../../g", "http://a/g"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {"https://other/x", "https://other/x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(base.resolve(c.reference).to_string(), c.expected) << c.reference;
+    for (const auto& c : cases)
+        EXPECT_EQ(base.resolve(c.reference).to_string(), c.expected) << c.reference;
 }
 
 TEST(WindowAddress, IndexHtmlIsTheFrontEndAddressUnchanged) {
@@ -57,8 +66,9 @@ TEST(WindowAddress, IndexHtmlIsTheFrontEndAddressUnchanged) {
               "https://solvane.example/app/");
     EXPECT_EQ(hull::resolve_window_address("settings/page.html", frontend, assets).to_string(),
               "https://solvane.example/app/settings/page.html");
-    EXPECT_EQ(hull::resolve_window_address("https://elsewhere.example/x", frontend, assets).to_string(),
-              "https://elsewhere.example/x");
+    EXPECT_EQ(
+        hull::resolve_window_address("https://elsewhere.example/x", frontend, assets).to_string(),
+        "https://elsewhere.example/x");
     EXPECT_EQ(hull::resolve_window_address("index.html", std::string("dist"), assets).to_string(),
               "hull://localhost/index.html");
 }

@@ -10,13 +10,13 @@ TEST(Wildcard, MatchesTheWholeLabel) {
         const char* text;
         bool matches;
     } cases[] = {
-        {"main", "main", true},       {"main", "main2", false},      {"main", "Main", false},
-        {"main", "mai", false},       {"main", "", false},           {"*", "", true},
+        {"main", "main", true},         {"main", "main2", false},    {"main", "Main", false},
+        {"main", "mai", false},         {"main", "", false},         {"*", "", true},
         {"*", "anything/at/all", true}, {"win-*", "win-1", true},    {"win-*", "win", false},
-        {"?ain", "main", true},       {"?ain", "ain", false},        {"[mr]ain", "rain", true},
-        {"[mr]ain", "gain", false},   {"[a-c]x", "bx", true},        {"[!a-c]x", "bx", false},
-        {"[!a-c]x", "dx", true},      {"a/**/b", "a/x/y/b", true},   {"**", "deep/path", true},
-        {"*a*b", "xxaxxb", true},     {"*a*b", "xxbxxa", false},
+        {"?ain", "main", true},         {"?ain", "ain", false},      {"[mr]ain", "rain", true},
+        {"[mr]ain", "gain", false},     {"[a-c]x", "bx", true},      {"[!a-c]x", "bx", false},
+        {"[!a-c]x", "dx", true},        {"a/**/b", "a/x/y/b", true}, {"**", "deep/path", true},
+        {"*a*b", "xxaxxb", true},       {"*a*b", "xxbxxa", false},
     };
     for (const auto& c : cases) {
         auto pattern = hull::WildcardPattern::compile(c.pattern);

@@ -4,7 +4,9 @@
 
 namespace {
 
-HMODULE self() { return GetModuleHandleW(nullptr); }
+HMODULE self() {
+    return GetModuleHandleW(nullptr);
+}
 
 TEST(DefaultIcon, TakesTransparencyFromTheMaskWhenNoPixelHasAlpha) {
     auto icon = hull::read_icon(self(), 201, 32, 32);
@@ -14,7 +16,7 @@ TEST(DefaultIcon, TakesTransparencyFromTheMaskWhenNoPixelHasAlpha) {
         const std::uint8_t* p = &icon->pixels[(static_cast<std::size_t>(y) * 32 + x) * 4];
         return std::vector<int>{p[0], p[1], p[2], p[3]};
     };
-    EXPECT_EQ(pixel(0, 0), (std::vector<int>{30, 20, 10, 255}));  // red, green, blue, opaque
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{30, 20, 10, 255})); // red, green, blue, opaque
     EXPECT_EQ(pixel(15, 31), (std::vector<int>{30, 20, 10, 255}));
     EXPECT_EQ(pixel(16, 0)[3], 0);
     EXPECT_EQ(pixel(31, 31)[3], 0);
@@ -37,8 +39,8 @@ TEST(DefaultIcon, AMetricBelowOneMeansThirtyTwo) {
     EXPECT_EQ(hull::icon_size_or_default(0), 32);
     EXPECT_EQ(hull::icon_size_or_default(-4), 32);
     EXPECT_EQ(hull::icon_size_or_default(48), 48);
-    auto icon = hull::read_icon(self(), hull::application_icon_resource, hull::icon_size_or_default(0),
-                                hull::icon_size_or_default(0));
+    auto icon = hull::read_icon(self(), hull::application_icon_resource,
+                                hull::icon_size_or_default(0), hull::icon_size_or_default(0));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->width, 32u);
     EXPECT_EQ(icon->height, 32u);

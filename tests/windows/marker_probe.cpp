@@ -4,5 +4,6 @@
 #include <cstdio>
 
 int main() {
-    std::printf("%.*s\n", static_cast<int>(hull::package_type().size()), hull::package_type().data());
+    std::printf("%.*s\n", static_cast<int>(hull::package_type().size()),
+                hull::package_type().data());
 }

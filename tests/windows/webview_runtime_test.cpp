@@ -41,10 +41,13 @@ TEST_F(WebviewRuntime, IsFoundThroughAFixedFolderHoldingTheRuntime) {
 TEST_F(WebviewRuntime, IsFoundThroughThePerUserRegistration) {
     EXPECT_FALSE(hull::installed_runtime_version());
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, client_key, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, client_key, 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr),
+              0);
     const wchar_t none[] = L"0.0.0.0";
     RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(none), sizeof none);
-    EXPECT_FALSE(hull::installed_runtime_version()) << "a registration without a version is no runtime";
+    EXPECT_FALSE(hull::installed_runtime_version())
+        << "a registration without a version is no runtime";
     const wchar_t version[] = L"120.0.2210.91";
     RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
     RegCloseKey(key);
@@ -53,7 +56,8 @@ TEST_F(WebviewRuntime, IsFoundThroughThePerUserRegistration) {
 
 TEST_F(WebviewRuntime, AFixedRuntimeModePointsTheVariableBesideTheExecutable) {
     ASSERT_TRUE(hull::apply_fixed_runtime(hull::DownloadBootstrapper{true}));
-    EXPECT_EQ(GetEnvironmentVariableW(hull::fixed_runtime_variable, nullptr, 0), 0u) << "left alone";
+    EXPECT_EQ(GetEnvironmentVariableW(hull::fixed_runtime_variable, nullptr, 0), 0u)
+        << "left alone";
 
     ASSERT_TRUE(hull::apply_fixed_runtime(hull::FixedRuntime{"runtime\\fixed"}));
     wchar_t value[MAX_PATH * 2];
@@ -66,12 +70,15 @@ TEST_F(WebviewRuntime, AFixedRuntimeModePointsTheVariableBesideTheExecutable) {
 
 TEST(BrowserArguments, DefaultsUnlessTheWindowGivesItsOwn) {
     hull::WindowSettings main;
-    EXPECT_EQ(hull::browser_arguments(main, false), "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection");
+    EXPECT_EQ(hull::browser_arguments(main, false),
+              "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection");
     EXPECT_EQ(hull::browser_arguments(main, true),
-              "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required");
+              "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+              "--autoplay-policy=no-user-gesture-required");
     main.additional_browser_args = "--custom";
     main.proxy_url = "http://proxy.example:3128/";
-    EXPECT_EQ(hull::browser_arguments(main, false), "--custom --proxy-server=http://proxy.example:3128/");
+    EXPECT_EQ(hull::browser_arguments(main, false),
+              "--custom --proxy-server=http://proxy.example:3128/");
 }
 
 TEST(ProfileFolder, IsTheIdentifierInTheLocalApplicationDataFolder) {
@@ -82,7 +89,8 @@ TEST(ProfileFolder, IsTheIdentifierInTheLocalApplicationDataFolder) {
 
 TEST(ReservedThread, ReservesTheRequestedStack) {
     ULONG_PTR low = 0, high = 0;
-    auto thread = hull::ReservedThread::start("probe", 8u * 1024 * 1024, [&] { GetCurrentThreadStackLimits(&low, &high); });
+    auto thread = hull::ReservedThread::start("probe", 8u * 1024 * 1024,
+                                              [&] { GetCurrentThreadStackLimits(&low, &high); });
     ASSERT_TRUE(thread);
     ASSERT_TRUE(thread->join());
     EXPECT_EQ(high - low, 8u * 1024 * 1024);

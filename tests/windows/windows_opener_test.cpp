@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,8 +27,9 @@ std::vector<std::wstring> split(const std::wstring& command_line) {
 TEST(QuoteArgument, ArrivesAsExactlyOneArgument) {
     for (const std::wstring& argument :
          {std::wstring(L"https://example.org/a b"), std::wstring(L"plain"), std::wstring(L""),
-          std::wstring(L"say \"hi\""), std::wstring(L"C:\\dir with space\\"), std::wstring(L"a\\\\\"b"),
-          std::wstring(L"tail\\\\"), std::wstring(L"--option=value"), std::wstring(L"& calc.exe")}) {
+          std::wstring(L"say \"hi\""), std::wstring(L"C:\\dir with space\\"),
+          std::wstring(L"a\\\\\"b"), std::wstring(L"tail\\\\"), std::wstring(L"--option=value"),
+          std::wstring(L"& calc.exe")}) {
         auto parts = split(L"program.exe " + opener::system::quote_argument(argument));
         ASSERT_EQ(parts.size(), 2u) << hull::narrow(argument);
         EXPECT_EQ(parts[1], argument);
@@ -47,7 +48,8 @@ TEST(ReduceExtendedLength, GivesTheOrdinaryFormOnlyWhereItSaysTheSame) {
         {L"\\\\?\\UNC\\server\\share", L"\\\\?\\UNC\\server\\share"},
         {L"C:\\already\\ordinary", L"C:\\already\\ordinary"},
     };
-    for (const auto& c : cases) EXPECT_EQ(opener::system::reduce_extended_length(c.path), c.reduced);
+    for (const auto& c : cases)
+        EXPECT_EQ(opener::system::reduce_extended_length(c.path), c.reduced);
     std::wstring long_path = L"\\\\?\\C:\\" + std::wstring(300, L'a');
     EXPECT_EQ(opener::system::reduce_extended_length(long_path), long_path);
 }
@@ -55,13 +57,17 @@ TEST(ReduceExtendedLength, GivesTheOrdinaryFormOnlyWhereItSaysTheSame) {
 class WindowsReveal : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("solvane-reveal-" + std::to_string(GetCurrentProcessId()));
+        root_ =
+            fs::temp_directory_path() / ("solvane-reveal-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(root_ / "one");
         fs::create_directories(root_ / "two");
-        for (const char* file : {"one/a", "one/b", "two/c"}) std::ofstream(root_ / file) << "x";
+        for (const char* file : {"one/a", "one/b", "two/c"})
+            std::ofstream(root_ / file) << "x";
     }
     void TearDown() override { fs::remove_all(root_); }
-    std::string at(const char* relative) const { return (root_ / relative).make_preferred().string(); }
+    std::string at(const char* relative) const {
+        return (root_ / relative).make_preferred().string();
+    }
     fs::path root_;
 };
 

@@ -23,10 +23,13 @@ std::string color(const Node& node) {
         for (std::size_t i = 1; i < text.size(); i += 2)
             parts.push_back(static_cast<unsigned>(std::stoul(text.substr(i, 2), nullptr, 16)));
     } else {
-        for (const Node& part : node.array()) parts.push_back(static_cast<unsigned>(part.unsigned_integer(255)));
-        if (parts.size() != 3 && parts.size() != 4) node.fail("expected three or four colour bytes");
+        for (const Node& part : node.array())
+            parts.push_back(static_cast<unsigned>(part.unsigned_integer(255)));
+        if (parts.size() != 3 && parts.size() != 4)
+            node.fail("expected three or four colour bytes");
     }
-    if (parts.size() == 3) parts.push_back(255);
+    if (parts.size() == 3)
+        parts.push_back(255);
     return "hull::Color{" + std::to_string(parts[0]) + ", " + std::to_string(parts[1]) + ", " +
            std::to_string(parts[2]) + ", " + std::to_string(parts[3]) + "}";
 }
@@ -37,7 +40,8 @@ Emit choice(std::map<std::string, std::string> values) {
         auto found = values.find(text);
         if (found == values.end()) {
             std::string allowed;
-            for (const auto& [name, code] : values) allowed += (allowed.empty() ? "" : ", ") + ("\"" + name + "\"");
+            for (const auto& [name, code] : values)
+                allowed += (allowed.empty() ? "" : ", ") + ("\"" + name + "\"");
             node.fail("expected one of " + allowed);
         }
         return found->second;
@@ -55,10 +59,12 @@ const Emit text = [](const Node& node) { return literal(node.string()); };
 std::string emit_window(const Node& window) {
     const Emit position = [](const Node& node) {
         node.allow_only({"x", "y"});
-        return "hull::LogicalPosition{" + number(node.at("x").number()) + ", " + number(node.at("y").number()) + "}";
+        return "hull::LogicalPosition{" + number(node.at("x").number()) + ", " +
+               number(node.at("y").number()) + "}";
     };
     const Emit overflow = [](const Node& node) {
-        if (node.json().is_boolean()) return "hull::PreventOverflow{" + flag(node) + "}";
+        if (node.json().is_boolean())
+            return "hull::PreventOverflow{" + flag(node) + "}";
         node.allow_only({"width", "height"});
         return "hull::PreventOverflow{hull::OverflowMargin{" +
                std::to_string(node.at("width").unsigned_integer(UINT32_MAX)) + ", " +
@@ -68,7 +74,8 @@ std::string emit_window(const Node& window) {
         node.allow_only({"effects", "state", "radius", "color"});
         std::string code = "hull::WindowEffects{{";
         if (auto list = node.find("effects"))
-            for (const std::string& effect : list->strings()) code += literal(effect) + ", ";
+            for (const std::string& effect : list->strings())
+                code += literal(effect) + ", ";
         code += "}, ";
         code += node.find("state") ? literal(node.at("state").string()) : "std::nullopt";
         code += ", ";
@@ -79,9 +86,11 @@ std::string emit_window(const Node& window) {
     };
     const Emit store_identifier = [](const Node& node) {
         auto bytes = node.array();
-        if (bytes.size() != 16) node.fail("expected 16 bytes");
+        if (bytes.size() != 16)
+            node.fail("expected 16 bytes");
         std::string code = "std::array<std::uint8_t, 16>{";
-        for (const Node& byte : bytes) code += std::to_string(byte.unsigned_integer(255)) + ", ";
+        for (const Node& byte : bytes)
+            code += std::to_string(byte.unsigned_integer(255)) + ", ";
         return code + "}";
     };
     const Emit address = [](const Node& node) {
@@ -92,7 +101,8 @@ std::string emit_window(const Node& window) {
     };
     const Emit proxy = [](const Node& node) {
         auto parsed = hull::Url::parse(node.string());
-        if (!parsed) node.fail(parsed.error());
+        if (!parsed)
+            node.fail(parsed.error());
         return literal(parsed->to_string());
     };
 
@@ -131,7 +141,8 @@ std::string emit_window(const Node& window) {
         {"contentProtected", "content_protected", flag},
         {"skipTaskbar", "skip_taskbar", flag},
         {"windowClassname", "window_classname", optional(text)},
-        {"theme", "theme", optional(choice({{"light", "hull::Theme::light"}, {"dark", "hull::Theme::dark"}}))},
+        {"theme", "theme",
+         optional(choice({{"light", "hull::Theme::light"}, {"dark", "hull::Theme::dark"}}))},
         {"noRedirectionBitmap", "no_redirection_bitmap", flag},
         {"titleBarStyle", "title_bar_style",
          choice({{"visible", "hull::TitleBarStyle::visible"},
@@ -170,11 +181,14 @@ std::string emit_window(const Node& window) {
         {"requestedBySceneIdentifier", "requested_by_scene_identifier", optional(text)},
         {"generalAutofillEnabled", "general_autofill_enabled", flag},
     };
-    if (!window.json().is_object()) window.fail("expected an object");
+    if (!window.json().is_object())
+        window.fail("expected an object");
     for (const auto& [key, value] : window.members()) {
         bool known = false;
-        for (const auto& [name, member, emit] : keys) known = known || name == key;
-        if (!known) value.fail("unknown window setting");
+        for (const auto& [name, member, emit] : keys)
+            known = known || name == key;
+        if (!known)
+            value.fail("unknown window setting");
     }
     window.at("label");
     std::string code = "    {\n        hull::WindowSettings window;\n";
@@ -191,14 +205,17 @@ std::string emit_security(const Node& security, std::vector<std::string>& capabi
     std::string code;
     for (auto [key, member] : {std::pair{"csp", "csp"}, std::pair{"devCsp", "dev_csp"}})
         if (auto value = security.find(key); value && !value->json().is_null())
-            code += "    config.app.security." + std::string(member) + " = " + literal(value->string()) + ";\n";
+            code += "    config.app.security." + std::string(member) + " = " +
+                    literal(value->string()) + ";\n";
     if (auto headers = security.find("headers"))
         for (const auto& [name, value] : headers->members())
-            code += "    config.app.security.headers.emplace(" + literal(name) + ", " + literal(value.string()) + ");\n";
+            code += "    config.app.security.headers.emplace(" + literal(name) + ", " +
+                    literal(value.string()) + ");\n";
     if (auto list = security.find("capabilities"))
         for (const std::string& capability : list->strings()) {
             capabilities.push_back(capability);
-            code += "    config.app.security.capabilities.push_back(" + literal(capability) + ");\n";
+            code +=
+                "    config.app.security.capabilities.push_back(" + literal(capability) + ");\n";
         }
     if (auto assets = security.find("assetProtocol")) {
         assets->allow_only({"enable", "scope"});
@@ -206,11 +223,13 @@ std::string emit_security(const Node& security, std::vector<std::string>& capabi
             code += "    config.app.security.asset_protocol_enabled = " + flag(*enable) + ";\n";
         if (auto scope = assets->find("scope"))
             for (const std::string& path : scope->strings())
-                code += "    config.app.security.asset_protocol_scope.push_back(" + literal(path) + ");\n";
+                code += "    config.app.security.asset_protocol_scope.push_back(" + literal(path) +
+                        ");\n";
     }
     if (auto pattern = security.find("pattern")) {
         std::string value = pattern->string();
-        if (value != "brownfield" && value != "isolation") pattern->fail("expected \"brownfield\" or \"isolation\"");
+        if (value != "brownfield" && value != "isolation")
+            pattern->fail("expected \"brownfield\" or \"isolation\"");
         code += "    config.app.security.pattern = " + literal(value) + ";\n";
     }
     if (auto freeze = security.find("freezePrototype"))
@@ -220,7 +239,8 @@ std::string emit_security(const Node& security, std::vector<std::string>& capabi
 
 std::string emit_address(const Node& node, const std::string& target, std::string_view role) {
     auto parsed = hull::Url::parse(node.string());
-    if (!parsed) node.fail(parsed.error());
+    if (!parsed)
+        node.fail(parsed.error());
     return "    " + target + " = parse_constant_address(" + literal(parsed->to_string()) + ", " +
            literal(role) + ");\n";
 }
@@ -235,7 +255,8 @@ std::string emit_build(const Node& build, const std::optional<std::string>& fron
     } else if (auto url = build.find("frontendUrl")) {
         code += emit_address(*url, "config.build.frontend", "front-end");
     } else if (auto folder = build.find("frontendDist")) {
-        code += "    config.build.frontend = hull::FrontendLocation{std::string(" + literal(folder->string()) + ")};\n";
+        code += "    config.build.frontend = hull::FrontendLocation{std::string(" +
+                literal(folder->string()) + ")};\n";
     }
     if (auto dev = build.find("devUrl"))
         code += emit_address(*dev, "config.build.dev_url", "development");
@@ -246,19 +267,26 @@ std::string emit_install_mode(const Node& mode) {
     mode.allow_only({"type", "silent", "path"});
     std::string type = mode.at("type").string();
     std::string silent = mode.find("silent") ? flag(mode.at("silent")) : "true";
-    if (type == "downloadBootstrapper") return "hull::DownloadBootstrapper{" + silent + "}";
-    if (type == "embedBootstrapper") return "hull::EmbedBootstrapper{" + silent + "}";
-    if (type == "offlineInstaller") return "hull::OfflineInstaller{" + silent + "}";
-    if (type == "fixedRuntime") return "hull::FixedRuntime{" + literal(mode.at("path").string()) + "}";
-    if (type == "skip") return "hull::SkipRuntime{}";
-    mode.at("type").fail("expected downloadBootstrapper, embedBootstrapper, offlineInstaller, fixedRuntime or skip");
+    if (type == "downloadBootstrapper")
+        return "hull::DownloadBootstrapper{" + silent + "}";
+    if (type == "embedBootstrapper")
+        return "hull::EmbedBootstrapper{" + silent + "}";
+    if (type == "offlineInstaller")
+        return "hull::OfflineInstaller{" + silent + "}";
+    if (type == "fixedRuntime")
+        return "hull::FixedRuntime{" + literal(mode.at("path").string()) + "}";
+    if (type == "skip")
+        return "hull::SkipRuntime{}";
+    mode.at("type").fail(
+        "expected downloadBootstrapper, embedBootstrapper, offlineInstaller, fixedRuntime or skip");
 }
 
 std::string emit_packaging(const Node& packaging, std::vector<std::string>& icons) {
-    packaging.allow_only({"active", "targets", "icons", "windows", "linux", "macOS", "iOS", "android",
-                          "fileAssociations", "resources"});
+    packaging.allow_only({"active", "targets", "icons", "windows", "linux", "macOS", "iOS",
+                          "android", "fileAssociations", "resources"});
     std::string code;
-    if (auto active = packaging.find("active")) code += "    config.packaging.active = " + flag(*active) + ";\n";
+    if (auto active = packaging.find("active"))
+        code += "    config.packaging.active = " + flag(*active) + ";\n";
     if (auto targets = packaging.find("targets"))
         for (const std::string& target : targets->strings())
             code += "    config.packaging.targets.push_back(" + literal(target) + ");\n";
@@ -270,7 +298,8 @@ std::string emit_packaging(const Node& packaging, std::vector<std::string>& icon
     if (auto windows = packaging.find("windows")) {
         windows->allow_only({"webviewInstallMode"});
         if (auto mode = windows->find("webviewInstallMode"))
-            code += "    config.packaging.webview_install_mode = " + emit_install_mode(*mode) + ";\n";
+            code +=
+                "    config.packaging.webview_install_mode = " + emit_install_mode(*mode) + ";\n";
     }
     if (auto linux_section = packaging.find("linux")) {
         linux_section->allow_only({"rpmRelease"});
@@ -280,12 +309,17 @@ std::string emit_packaging(const Node& packaging, std::vector<std::string>& icon
     if (auto mac = packaging.find("macOS")) {
         mac->allow_only({"minimumSystemVersion", "diskImage"});
         if (auto minimum = mac->find("minimumSystemVersion"))
-            code += "    config.packaging.macos_minimum_system_version = " + literal(minimum->string()) + ";\n";
+            code += "    config.packaging.macos_minimum_system_version = " +
+                    literal(minimum->string()) + ";\n";
         if (auto image = mac->find("diskImage")) {
-            image->allow_only({"windowWidth", "windowHeight", "appX", "appY", "applicationsX", "applicationsY"});
-            for (auto [key, member] : {std::pair{"windowWidth", "window_width"}, {"windowHeight", "window_height"},
-                                       {"appX", "app_x"}, {"appY", "app_y"},
-                                       {"applicationsX", "applications_x"}, {"applicationsY", "applications_y"}})
+            image->allow_only(
+                {"windowWidth", "windowHeight", "appX", "appY", "applicationsX", "applicationsY"});
+            for (auto [key, member] : {std::pair{"windowWidth", "window_width"},
+                                       {"windowHeight", "window_height"},
+                                       {"appX", "app_x"},
+                                       {"appY", "app_y"},
+                                       {"applicationsX", "applications_x"},
+                                       {"applicationsY", "applications_y"}})
                 if (auto value = image->find(key))
                     code += "    config.packaging.disk_image." + std::string(member) + " = " +
                             std::to_string(value->unsigned_integer(UINT32_MAX)) + ";\n";
@@ -294,25 +328,30 @@ std::string emit_packaging(const Node& packaging, std::vector<std::string>& icon
     if (auto ios = packaging.find("iOS")) {
         ios->allow_only({"minimumSystemVersion"});
         if (auto minimum = ios->find("minimumSystemVersion"))
-            code += "    config.packaging.ios_minimum_system_version = " + literal(minimum->string()) + ";\n";
+            code +=
+                "    config.packaging.ios_minimum_system_version = " + literal(minimum->string()) +
+                ";\n";
     }
     if (auto android = packaging.find("android")) {
         android->allow_only({"minSdkVersion"});
         if (auto level = android->find("minSdkVersion"))
-            code += "    config.packaging.android_min_sdk = " + std::to_string(level->unsigned_integer(UINT32_MAX)) + ";\n";
+            code += "    config.packaging.android_min_sdk = " +
+                    std::to_string(level->unsigned_integer(UINT32_MAX)) + ";\n";
     }
-    for (auto [key, member] : {std::pair{"fileAssociations", "file_associations"}, std::pair{"resources", "resources"}})
+    for (auto [key, member] :
+         {std::pair{"fileAssociations", "file_associations"}, std::pair{"resources", "resources"}})
         if (auto map = packaging.find(key))
             for (const auto& [name, value] : map->members())
-                code += "    config.packaging." + std::string(member) + ".emplace(" + literal(name) + ", " +
-                        literal(value.string()) + ");\n";
+                code += "    config.packaging." + std::string(member) + ".emplace(" +
+                        literal(name) + ", " + literal(value.string()) + ");\n";
     return code;
 }
 
 std::string emit_package(const Node& package, const Node& root) {
     package.allow_only({"name", "authors", "description"});
     std::string version = root.at("version").string();
-    if (auto parsed = hull::SemanticVersion::parse(version); !parsed) root.at("version").fail(parsed.error());
+    if (auto parsed = hull::SemanticVersion::parse(version); !parsed)
+        root.at("version").fail(parsed.error());
     return "    package.name = " + literal(package.at("name").string()) + ";\n" +
            "    package.version = parse_constant_version(" + literal(version) + ");\n" +
            "    package.authors = " + literal(package.at("authors").string()) + ";\n" +
@@ -327,21 +366,28 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
                      "facilities"});
     ConfigCode out;
     std::string& code = out.app_config;
-    if (auto name = root.find("productName")) code += "    config.product_name = " + literal(name->string()) + ";\n";
-    if (auto version = root.find("version")) code += "    config.version = " + literal(version->string()) + ";\n";
+    if (auto name = root.find("productName"))
+        code += "    config.product_name = " + literal(name->string()) + ";\n";
+    if (auto version = root.find("version"))
+        code += "    config.version = " + literal(version->string()) + ";\n";
     std::string identifier = root.at("identifier").string();
-    if (identifier.find('.') == std::string::npos || identifier.find_first_of("/\\ ") != std::string::npos)
+    if (identifier.find('.') == std::string::npos ||
+        identifier.find_first_of("/\\ ") != std::string::npos)
         root.at("identifier").fail("expected a reverse-domain identifier such as com.example.app");
     code += "    config.identifier = " + literal(identifier) + ";\n";
 
     Node app = root.at("app");
     app.allow_only({"windows", "security", "globalInterface"});
-    for (const Node& window : app.at("windows").array()) code += emit_window(window);
-    if (auto security = app.find("security")) code += emit_security(*security, out.capabilities);
-    if (auto global = app.find("globalInterface")) code += "    config.app.global_interface = " + flag(*global) + ";\n";
+    for (const Node& window : app.at("windows").array())
+        code += emit_window(window);
+    if (auto security = app.find("security"))
+        code += emit_security(*security, out.capabilities);
+    if (auto global = app.find("globalInterface"))
+        code += "    config.app.global_interface = " + flag(*global) + ";\n";
 
     code += emit_build(root.at("build"), frontend_override);
-    if (auto packaging = root.find("packaging")) code += emit_packaging(*packaging, out.icons);
+    if (auto packaging = root.find("packaging"))
+        code += emit_packaging(*packaging, out.icons);
     if (auto facilities = root.find("facilities"))
         for (const auto& [name, settings] : facilities->members())
             code += "    config.facility_settings.emplace(" + literal(name) +

@@ -9,9 +9,9 @@
 namespace contextgen {
 
 struct ConfigCode {
-    std::string app_config;   // statements filling `hull::AppConfig config`
-    std::string package_info; // statements filling `hull::PackageInfo package`
-    std::vector<std::string> icons; // the packaging icon list, as written
+    std::string app_config;                // statements filling `hull::AppConfig config`
+    std::string package_info;              // statements filling `hull::PackageInfo package`
+    std::vector<std::string> icons;        // the packaging icon list, as written
     std::vector<std::string> capabilities; // capabilities named in the security settings
 };
 

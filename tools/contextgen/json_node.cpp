@@ -27,18 +27,23 @@ void Node::fail(std::string_view why) const {
 }
 
 void Node::allow_only(std::initializer_list<std::string_view> keys) const {
-    if (!value_->is_object()) fail("expected an object");
+    if (!value_->is_object())
+        fail("expected an object");
     for (const auto& [key, value] : value_->items()) {
         bool known = false;
-        for (auto allowed : keys) known = known || key == allowed;
-        if (!known) at(key).fail("unknown key");
+        for (auto allowed : keys)
+            known = known || key == allowed;
+        if (!known)
+            at(key).fail("unknown key");
     }
 }
 
 std::optional<Node> Node::find(std::string_view key) const {
-    if (!value_->is_object()) fail("expected an object");
+    if (!value_->is_object())
+        fail("expected an object");
     auto found = value_->find(key);
-    if (found == value_->end()) return std::nullopt;
+    if (found == value_->end())
+        return std::nullopt;
     return Node(*found, file_, path_.empty() ? std::string(key) : path_ + "." + std::string(key));
 }
 
@@ -51,12 +56,14 @@ Node Node::at(std::string_view key) const {
 }
 
 bool Node::boolean() const {
-    if (!value_->is_boolean()) fail("expected true or false");
+    if (!value_->is_boolean())
+        fail("expected true or false");
     return value_->get<bool>();
 }
 
 double Node::number() const {
-    if (!value_->is_number()) fail("expected a number");
+    if (!value_->is_number())
+        fail("expected a number");
     return value_->get<double>();
 }
 
@@ -67,12 +74,14 @@ std::uint64_t Node::unsigned_integer(std::uint64_t max) const {
 }
 
 std::string Node::string() const {
-    if (!value_->is_string()) fail("expected a text");
+    if (!value_->is_string())
+        fail("expected a text");
     return value_->get<std::string>();
 }
 
 std::vector<Node> Node::array() const {
-    if (!value_->is_array()) fail("expected a list");
+    if (!value_->is_array())
+        fail("expected a list");
     std::vector<Node> items;
     for (std::size_t i = 0; i < value_->size(); ++i)
         items.emplace_back((*value_)[i], file_, path_ + "[" + std::to_string(i) + "]");
@@ -80,7 +89,8 @@ std::vector<Node> Node::array() const {
 }
 
 std::vector<std::pair<std::string, Node>> Node::members() const {
-    if (!value_->is_object()) fail("expected an object");
+    if (!value_->is_object())
+        fail("expected an object");
     std::vector<std::pair<std::string, Node>> items;
     for (const auto& [key, value] : value_->items())
         items.emplace_back(key, Node(value, file_, path_.empty() ? key : path_ + "." + key));
@@ -89,7 +99,8 @@ std::vector<std::pair<std::string, Node>> Node::members() const {
 
 std::vector<std::string> Node::strings() const {
     std::vector<std::string> items;
-    for (const Node& item : array()) items.push_back(item.string());
+    for (const Node& item : array())
+        items.push_back(item.string());
     return items;
 }
 

@@ -37,25 +37,38 @@ Options parse_options(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (i + 1 >= argc) usage("missing value after " + flag);
+        if (i + 1 >= argc)
+            usage("missing value after " + flag);
         std::string value = argv[++i];
-        if (flag == "--config") options.config = value;
-        else if (flag == "--capability") options.capabilities.push_back(value);
-        else if (flag == "--catalogue") options.catalogues.push_back(value);
-        else if (flag == "--icon") options.icon = value;
-        else if (flag == "--frontend-url") { if (!value.empty()) options.frontend_url = value; }
-        else if (flag == "--include") options.headers.push_back(value);
-        else if (flag == "--global-script") options.global_scripts.push_back(value);
-        else if (flag == "--output") options.output = value;
-        else usage("unknown option " + flag);
+        if (flag == "--config")
+            options.config = value;
+        else if (flag == "--capability")
+            options.capabilities.push_back(value);
+        else if (flag == "--catalogue")
+            options.catalogues.push_back(value);
+        else if (flag == "--icon")
+            options.icon = value;
+        else if (flag == "--frontend-url") {
+            if (!value.empty())
+                options.frontend_url = value;
+        } else if (flag == "--include")
+            options.headers.push_back(value);
+        else if (flag == "--global-script")
+            options.global_scripts.push_back(value);
+        else if (flag == "--output")
+            options.output = value;
+        else
+            usage("unknown option " + flag);
     }
-    if (options.config.empty() || options.output.empty()) usage("--config and --output are required");
+    if (options.config.empty() || options.output.empty())
+        usage("--config and --output are required");
     return options;
 }
 
 std::vector<contextgen::CatalogueFile> load_all(const std::vector<std::string>& paths) {
     std::vector<contextgen::CatalogueFile> files;
-    for (const auto& path : paths) files.push_back({path, contextgen::Node::load(path)});
+    for (const auto& path : paths)
+        files.push_back({path, contextgen::Node::load(path)});
     return files;
 }
 
@@ -96,30 +109,39 @@ int main(int argc, char** argv) {
     nlohmann::json config_json = contextgen::Node::load(options.config);
     auto config = contextgen::read_config(contextgen::Node(config_json, options.config, ""),
                                           options.frontend_url);
-    std::string authority =
-        contextgen::expand_permissions(load_all(options.catalogues), load_all(options.capabilities));
+    std::string authority = contextgen::expand_permissions(load_all(options.catalogues),
+                                                           load_all(options.capabilities));
 
-    std::string out = "// Generated from the configuration, capability and permission files. Do not edit.\n"
-                      "#include \"generated_context.h\"\n\n#include \"hull/fatal.h\"\n";
-    for (const auto& header : options.headers) out += "#include \"" + header + "\"\n";
+    std::string out =
+        "// Generated from the configuration, capability and permission files. Do not edit.\n"
+        "#include \"generated_context.h\"\n\n#include \"hull/fatal.h\"\n";
+    for (const auto& header : options.headers)
+        out += "#include \"" + header + "\"\n";
     out += "\n#include <array>\n#include <cstdint>\n#include <string>\n#include <vector>\n\n";
     out += helpers;
     out += "\n// Step 1 to 4: identity, windows, addresses, packaging.\n"
-           "void fill_config(hull::AppConfig& config) {\n" + config.app_config + "}\n\n";
+           "void fill_config(hull::AppConfig& config) {\n" +
+           config.app_config + "}\n\n";
     out += "void fill_package(hull::PackageInfo& package) {\n" + config.package_info + "}\n\n";
     out += "void fill_authority(hull::PermissionAuthority& authority) {\n" + authority + "}\n\n";
-    std::vector<std::uint8_t> icon = options.icon ? read_bytes(*options.icon) : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> icon =
+        options.icon ? read_bytes(*options.icon) : std::vector<std::uint8_t>{};
     out += "#ifndef _WIN32\n// The application icon; Windows reads its icon group instead.\n"
-           "const unsigned char app_icon_png[] = {\n" + contextgen::byte_list(icon) + "0};\n"
-           "constexpr std::size_t app_icon_png_size = " + std::to_string(icon.size()) + ";\n#endif\n\n";
+           "const unsigned char app_icon_png[] = {\n" +
+           contextgen::byte_list(icon) +
+           "0};\n"
+           "constexpr std::size_t app_icon_png_size = " +
+           std::to_string(icon.size()) + ";\n#endif\n\n";
     out += "} // namespace\n\nnamespace solvane::generated {\n\nhull::AppContext context() {\n"
            "    hull::AppContext context;\n    fill_config(context.config);\n"
            "#ifdef _WIN32\n    context.default_window_icon = hull::load_default_window_icon({});\n"
-           "#else\n    context.default_window_icon = hull::load_default_window_icon({app_icon_png, app_icon_png_size});\n#endif\n"
+           "#else\n    context.default_window_icon = hull::load_default_window_icon({app_icon_png, "
+           "app_icon_png_size});\n#endif\n"
            "    fill_package(context.package);\n    fill_authority(context.authority);\n";
     if (!options.global_scripts.empty()) {
         out += "    context.global_interface_scripts = std::vector<std::string>{\n";
-        for (const auto& script : options.global_scripts) out += "        std::string(" + script + "),\n";
+        for (const auto& script : options.global_scripts)
+            out += "        std::string(" + script + "),\n";
         out += "    };\n";
     }
     out += "    return context;\n}\n\n} // namespace solvane::generated\n";

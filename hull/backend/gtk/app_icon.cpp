@@ -6,10 +6,13 @@
 namespace hull {
 
 std::optional<RgbaImage> load_default_window_icon(std::span<const std::uint8_t> embedded_png) {
-    if (embedded_png.empty()) return std::nullopt;
+    if (embedded_png.empty())
+        return std::nullopt;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (!loader) return std::nullopt;
-    bool written = gdk_pixbuf_loader_write(loader, embedded_png.data(), embedded_png.size(), nullptr);
+    if (!loader)
+        return std::nullopt;
+    bool written =
+        gdk_pixbuf_loader_write(loader, embedded_png.data(), embedded_png.size(), nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
     GdkPixbuf* decoded = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     std::optional<RgbaImage> icon;

@@ -42,7 +42,8 @@ class GtkBackend final : public Backend {
 
     Status create_window(const WindowSettings& settings, const WebviewSetup& setup) override {
         auto web_context = profile_.context_for(settings, context_.config.identifier);
-        if (!web_context) return Error{web_context.error()};
+        if (!web_context)
+            return Error{web_context.error()};
 
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         for (const std::string& source : setup.scripts) {
@@ -59,8 +60,10 @@ class GtkBackend final : public Backend {
         GtkWindow* parent = nullptr;
         if (settings.parent) {
             for (const auto& [other, record] : webviews_)
-                if (record.window_label == *settings.parent) parent = GTK_WINDOW(record.window);
-            if (!parent) return Error{"parent window `" + *settings.parent + "` does not exist"};
+                if (record.window_label == *settings.parent)
+                    parent = GTK_WINDOW(record.window);
+            if (!parent)
+                return Error{"parent window `" + *settings.parent + "` does not exist"};
         }
         GtkWidget* window = build_window(settings, view, parent);
         webviews_[view] = WebviewRecord{++last_webview_id_, settings.label, settings.label, window};
@@ -69,8 +72,10 @@ class GtkBackend final : public Backend {
         g_object_set_data(G_OBJECT(window), "hull-webview", view);
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
-        if (settings.visible) gtk_widget_show_all(window);
-        else gtk_widget_show(GTK_WIDGET(view));
+        if (settings.visible)
+            gtk_widget_show_all(window);
+        else
+            gtk_widget_show(GTK_WIDGET(view));
         return success();
     }
 
@@ -78,27 +83,34 @@ class GtkBackend final : public Backend {
         on_ready_ = std::move(on_ready);
         on_exit_requested_ = std::move(on_exit_requested);
         // The ready event is the loop's first event.
-        g_idle_add_full(G_PRIORITY_HIGH, [](gpointer self) {
-            static_cast<GtkBackend*>(self)->on_ready_();
-            return G_SOURCE_REMOVE;
-        }, this, nullptr);
+        g_idle_add_full(
+            G_PRIORITY_HIGH,
+            [](gpointer self) {
+                static_cast<GtkBackend*>(self)->on_ready_();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
         gtk_main();
         return 0;
     }
 
     void post(std::function<void()> task) override {
-        if (on_first_thread()) return task();
-        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        }, new std::function<void()>(std::move(task)), [](gpointer data) {
-            delete static_cast<std::function<void()>*>(data);
-        });
+        if (on_first_thread())
+            return task();
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(task)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     }
 
     void release() override {
         releasing_ = true;
-        while (!webviews_.empty()) gtk_widget_destroy(webviews_.begin()->second.window);
+        while (!webviews_.empty())
+            gtk_widget_destroy(webviews_.begin()->second.window);
     }
 
     bool alive(WebKitWebView* view, std::uint64_t id) const {
@@ -110,7 +122,8 @@ class GtkBackend final : public Backend {
     static gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message,
                                     gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
-        if (g_strcmp0(webkit_user_message_get_name(message), "hull-call") != 0) return FALSE;
+        if (g_strcmp0(webkit_user_message_get_name(message), "hull-call") != 0)
+            return FALSE;
         GVariant* parameters = webkit_user_message_get_parameters(message);
         auto found = self->webviews_.find(view);
         if (found == self->webviews_.end() || !parameters ||
@@ -122,8 +135,8 @@ class GtkBackend final : public Backend {
         GVariant* bytes = nullptr;
         g_variant_get(parameters, "(&s@ay)", &frame_url, &bytes);
         gsize length = 0;
-        const auto* text = static_cast<const char*>(
-            g_variant_get_fixed_array(bytes, &length, sizeof(char)));
+        const auto* text =
+            static_cast<const char*>(g_variant_get_fixed_array(bytes, &length, sizeof(char)));
         CallSender sender{record.window_label, record.webview_label, frame_url};
 
         auto pending = std::make_shared<PendingReply>(
@@ -131,14 +144,14 @@ class GtkBackend final : public Backend {
         self->receiver_(std::string_view(text ? text : "", length), sender,
                         [pending](bool ok, std::string json) {
                             WebKitUserMessage* answered = std::exchange(pending->message, nullptr);
-                            pending->backend->post([backend = pending->backend, view = pending->view,
-                                                    id = pending->view_id, answered, ok,
-                                                    json = std::move(json)] {
+                            pending->backend->post([backend = pending->backend,
+                                                    view = pending->view, id = pending->view_id,
+                                                    answered, ok, json = std::move(json)] {
                                 if (backend->alive(view, id))
                                     webkit_user_message_send_reply(
-                                        answered, webkit_user_message_new(
-                                                      "hull-reply",
-                                                      g_variant_new("(bs)", ok, json.c_str())));
+                                        answered,
+                                        webkit_user_message_new(
+                                            "hull-reply", g_variant_new("(bs)", ok, json.c_str())));
                                 g_object_unref(answered);
                             });
                         });
@@ -148,7 +161,8 @@ class GtkBackend final : public Backend {
 
     static void on_window_destroyed(GtkWidget* window, gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
-        auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "hull-webview"));
+        auto* view =
+            static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "hull-webview"));
         self->webviews_.erase(view);
         if (self->webviews_.empty() && !self->releasing_ && self->on_exit_requested_())
             gtk_main_quit();
@@ -165,21 +179,29 @@ class GtkBackend final : public Backend {
 };
 
 PendingReply::~PendingReply() {
-    if (message) backend->post([message = message] { g_object_unref(message); });
+    if (message)
+        backend->post([message = message] { g_object_unref(message); });
 }
 
 } // namespace
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
                                                 Backend::CallReceiver receiver) {
-    if (!on_first_thread()) fatal("the event loop must be created on the main thread");
-    if (!gtk_init_check(nullptr, nullptr)) return Error{"failed to initialise GTK: no display"};
-    if (context.default_window_icon) set_default_window_icon(*context.default_window_icon);
+    if (!on_first_thread())
+        fatal("the event loop must be created on the main thread");
+    if (!gtk_init_check(nullptr, nullptr))
+        return Error{"failed to initialise GTK: no display"};
+    if (context.default_window_icon)
+        set_default_window_icon(*context.default_window_icon);
     return std::unique_ptr<Backend>(std::make_unique<GtkBackend>(context, std::move(receiver)));
 }
 
-AssetOrigin asset_origin() { return AssetOrigin{"hull", "localhost", {}}; }
+AssetOrigin asset_origin() {
+    return AssetOrigin{"hull", "localhost", {}};
+}
 
-std::string_view os_name() { return "linux"; }
+std::string_view os_name() {
+    return "linux";
+}
 
 } // namespace hull

@@ -27,14 +27,17 @@ void* thread_entry(void* data) {
 
 } // namespace
 
-bool on_first_thread() { return pthread_equal(pthread_self(), first_thread) != 0; }
+bool on_first_thread() {
+    return pthread_equal(pthread_self(), first_thread) != 0;
+}
 
 bool os_random(std::span<std::uint8_t> out) {
     std::size_t filled = 0;
     while (filled < out.size()) {
         ssize_t got = getrandom(out.data() + filled, out.size() - filled, 0);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         filled += static_cast<std::size_t>(got);
@@ -42,7 +45,9 @@ bool os_random(std::span<std::uint8_t> out) {
     return true;
 }
 
-void fail_fast() { std::abort(); }
+void fail_fast() {
+    std::abort();
+}
 
 void set_os_thread_name(std::string_view name) {
     // The kernel keeps 15 characters of a thread's name.
@@ -65,7 +70,8 @@ Result<ReservedThread> ReservedThread::start(std::string name, std::size_t stack
     if (error != 0) {
         delete task;
         delete handle;
-        return Error{std::strerror(error) + std::string(" (os error ") + std::to_string(error) + ")"};
+        return Error{std::strerror(error) + std::string(" (os error ") + std::to_string(error) +
+                     ")"};
     }
     return ReservedThread(handle);
 }
@@ -85,7 +91,8 @@ Status ReservedThread::join() {
     int error = pthread_join(*handle, nullptr);
     delete handle;
     if (error != 0)
-        return Error{std::strerror(error) + std::string(" (os error ") + std::to_string(error) + ")"};
+        return Error{std::strerror(error) + std::string(" (os error ") + std::to_string(error) +
+                     ")"};
     return success();
 }
 

@@ -11,8 +11,10 @@ namespace {
 
 // The extension ships beside the executable, in a folder of its own.
 std::string extension_directory() {
-    std::unique_ptr<char, decltype(&g_free)> exe(g_file_read_link("/proc/self/exe", nullptr), g_free);
-    if (!exe) return {};
+    std::unique_ptr<char, decltype(&g_free)> exe(g_file_read_link("/proc/self/exe", nullptr),
+                                                 g_free);
+    if (!exe)
+        return {};
     std::unique_ptr<char, decltype(&g_free)> folder(g_path_get_dirname(exe.get()), g_free);
     return std::string(folder.get()) + "/hull-webext";
 }
@@ -24,8 +26,10 @@ Status ensure_folder(const std::string& folder) {
 }
 
 void apply_proxy(WebKitWebsiteDataManager* data, const std::optional<std::string>& proxy) {
-    if (!proxy) return;
-    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy->c_str(), nullptr);
+    if (!proxy)
+        return;
+    WebKitNetworkProxySettings* settings =
+        webkit_network_proxy_settings_new(proxy->c_str(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
                                                            settings);
     webkit_network_proxy_settings_free(settings);
@@ -42,7 +46,8 @@ WebKitWebContext* new_context(WebKitWebsiteDataManager* data) {
 } // namespace
 
 WebviewProfile::~WebviewProfile() {
-    for (auto& [key, context] : contexts_) g_object_unref(context);
+    for (auto& [key, context] : contexts_)
+        g_object_unref(context);
 }
 
 Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& settings,
@@ -63,9 +68,11 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
                                    ? *settings.data_directory + "/cache"
                                    : std::string(g_get_user_cache_dir()) + "/" + identifier;
     for (const std::string& folder : {data_folder, cache_folder})
-        if (auto made = ensure_folder(folder); !made) return Error{made.error()};
+        if (auto made = ensure_folder(folder); !made)
+            return Error{made.error()};
     std::string key = data_folder + "\n" + settings.proxy_url.value_or("");
-    if (auto found = contexts_.find(key); found != contexts_.end()) return found->second;
+    if (auto found = contexts_.find(key); found != contexts_.end())
+        return found->second;
 
     auto* data = WEBKIT_WEBSITE_DATA_MANAGER(
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_folder.c_str(),

@@ -1,9 +1,9 @@
 // The one start-up failure a user sees: no Edge web view runtime for this account.
 #include "webview_runtime.h"
 
-#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace hull {
 namespace {
@@ -13,7 +13,8 @@ constexpr const wchar_t* download_address = L"https://go.microsoft.com/fwlink/p/
 HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
     // The link opens with the shell's default verb; the dialog stays open.
     if (notification == TDN_HYPERLINK_CLICKED)
-        ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t*>(lparam), nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t*>(lparam), nullptr, nullptr,
+                      SW_SHOWNORMAL);
     return S_OK;
 }
 

@@ -3,9 +3,9 @@
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
-#include <windows.h>
 #include <bcrypt.h>
 #include <process.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -27,7 +27,9 @@ unsigned __stdcall thread_entry(void* data) {
 
 } // namespace
 
-bool on_first_thread() { return GetCurrentThreadId() == first_thread; }
+bool on_first_thread() {
+    return GetCurrentThreadId() == first_thread;
+}
 
 bool os_random(std::span<std::uint8_t> out) {
     return BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()),
@@ -43,9 +45,10 @@ void fail_fast() {
 void set_os_thread_name(std::string_view name) {
     // Present from Windows 10 1607; looked up so that older systems still start.
     using Describe = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-    static const auto describe = reinterpret_cast<Describe>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
-    if (describe) describe(GetCurrentThread(), widen(name).c_str());
+    static const auto describe = reinterpret_cast<Describe>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (describe)
+        describe(GetCurrentThread(), widen(name).c_str());
 }
 
 Result<ReservedThread> ReservedThread::start(std::string name, std::size_t stack_reserve,
@@ -54,8 +57,8 @@ Result<ReservedThread> ReservedThread::start(std::string name, std::size_t stack
         name_current_thread(name);
         body();
     });
-    uintptr_t handle = _beginthreadex(nullptr, static_cast<unsigned>(stack_reserve), thread_entry, task,
-                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    uintptr_t handle = _beginthreadex(nullptr, static_cast<unsigned>(stack_reserve), thread_entry,
+                                      task, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (handle == 0) {
         delete task;
         return Error{system_error_text(GetLastError())};
@@ -67,7 +70,8 @@ ReservedThread::ReservedThread(ReservedThread&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)) {}
 
 ReservedThread::~ReservedThread() {
-    if (handle_) CloseHandle(handle_);
+    if (handle_)
+        CloseHandle(handle_);
 }
 
 Status ReservedThread::join() {
@@ -75,7 +79,8 @@ Status ReservedThread::join() {
     DWORD waited = WaitForSingleObject(handle, INFINITE);
     DWORD error = GetLastError();
     CloseHandle(handle);
-    if (waited != WAIT_OBJECT_0) return Error{system_error_text(error)};
+    if (waited != WAIT_OBJECT_0)
+        return Error{system_error_text(error)};
     return success();
 }
 

@@ -13,14 +13,16 @@ class StandInHost final : public WebviewHost {
         std::wstring text = L"This build carries no Edge web view host.\r\n\r\nThe page " +
                             widen(setup.page->address.to_string()) +
                             L" is not shown.\r\nProfile folder: " + setup.profile_folder;
-        label_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0,
-                                 parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        label_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, 0,
+                                 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                     TRUE);
     }
 
     void resize(const RECT& bounds) override {
         int height = bounds.bottom - bounds.top;
-        MoveWindow(label_, bounds.left, bounds.top + height / 3, bounds.right - bounds.left, height * 2 / 3, TRUE);
+        MoveWindow(label_, bounds.left, bounds.top + height / 3, bounds.right - bounds.left,
+                   height * 2 / 3, TRUE);
     }
 
   private:

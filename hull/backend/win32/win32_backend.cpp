@@ -24,19 +24,23 @@ struct WindowRecord {
 };
 
 HICON icon_handle(const std::optional<RgbaImage>& icon) {
-    if (!icon) return nullptr;
+    if (!icon)
+        return nullptr;
     // CreateIcon wants blue-green-red-alpha rows; the image holds red-green-blue-alpha.
     std::vector<std::uint8_t> bgra = icon->pixels;
-    for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>((icon->width + 15) / 16 * 2) * icon->height, 0);
-    return CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(icon->width), static_cast<int>(icon->height), 1,
-                      32, mask.data(), bgra.data());
+    for (std::size_t i = 0; i + 3 < bgra.size(); i += 4)
+        std::swap(bgra[i], bgra[i + 2]);
+    std::vector<std::uint8_t> mask(
+        static_cast<std::size_t>((icon->width + 15) / 16 * 2) * icon->height, 0);
+    return CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(icon->width),
+                      static_cast<int>(icon->height), 1, 32, mask.data(), bgra.data());
 }
 
 class Win32Backend final : public Backend {
   public:
     Win32Backend(const AppContext& context, CallReceiver receiver)
-        : context_(context), receiver_(std::move(receiver)), runtime_version_(installed_runtime_version()),
+        : context_(context), receiver_(std::move(receiver)),
+          runtime_version_(installed_runtime_version()),
           icon_(icon_handle(context.default_window_icon)) {
         WNDCLASSEXW messages{};
         messages.cbSize = sizeof messages;
@@ -44,46 +48,62 @@ class Win32Backend final : public Backend {
         messages.hInstance = GetModuleHandleW(nullptr);
         messages.lpszClassName = L"hull-messages";
         RegisterClassExW(&messages);
-        message_window_ = CreateWindowExW(0, L"hull-messages", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                          messages.hInstance, this);
+        message_window_ = CreateWindowExW(0, L"hull-messages", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, messages.hInstance, this);
     }
 
     Status create_window(const WindowSettings& settings, const WebviewSetup& setup) override {
         if (!runtime_version_) {
             show_missing_runtime_dialog();
-            return Error{"runtime error: Could not find the webview runtime, make sure it is installed"};
+            return Error{
+                "runtime error: Could not find the webview runtime, make sure it is installed"};
         }
-        std::wstring class_name = settings.window_classname ? widen(*settings.window_classname) : default_class;
+        std::wstring class_name =
+            settings.window_classname ? widen(*settings.window_classname) : default_class;
         register_window_class(class_name);
 
         DWORD style = WS_OVERLAPPEDWINDOW;
-        if (!settings.decorations) style = WS_POPUP | WS_THICKFRAME;
-        if (!settings.resizable) style &= ~WS_THICKFRAME;
-        if (!settings.maximizable) style &= ~WS_MAXIMIZEBOX;
-        if (!settings.minimizable) style &= ~WS_MINIMIZEBOX;
+        if (!settings.decorations)
+            style = WS_POPUP | WS_THICKFRAME;
+        if (!settings.resizable)
+            style &= ~WS_THICKFRAME;
+        if (!settings.maximizable)
+            style &= ~WS_MAXIMIZEBOX;
+        if (!settings.minimizable)
+            style &= ~WS_MINIMIZEBOX;
         DWORD extended = 0;
-        if (settings.always_on_top) extended |= WS_EX_TOPMOST;
-        if (settings.skip_taskbar) extended |= WS_EX_TOOLWINDOW;
-        if (settings.no_redirection_bitmap) extended |= WS_EX_NOREDIRECTIONBITMAP;
+        if (settings.always_on_top)
+            extended |= WS_EX_TOPMOST;
+        if (settings.skip_taskbar)
+            extended |= WS_EX_TOOLWINDOW;
+        if (settings.no_redirection_bitmap)
+            extended |= WS_EX_NOREDIRECTIONBITMAP;
 
         // The inner size is in logical pixels; the frame is added at the monitor's scale.
         double scale = GetDpiForSystem() / 96.0;
-        RECT frame{0, 0, static_cast<LONG>(settings.width * scale), static_cast<LONG>(settings.height * scale)};
+        RECT frame{0, 0, static_cast<LONG>(settings.width * scale),
+                   static_cast<LONG>(settings.height * scale)};
         AdjustWindowRectEx(&frame, style, FALSE, extended);
         int x = settings.x ? static_cast<int>(*settings.x * scale) : CW_USEDEFAULT;
         int y = settings.y ? static_cast<int>(*settings.y * scale) : CW_USEDEFAULT;
         HWND parent = nullptr;
         if (settings.parent) {
             for (const auto& [window, record] : windows_)
-                if (record.settings->label == *settings.parent) parent = window;
-            if (!parent) return Error{"parent window `" + *settings.parent + "` does not exist"};
+                if (record.settings->label == *settings.parent)
+                    parent = window;
+            if (!parent)
+                return Error{"parent window `" + *settings.parent + "` does not exist"};
         }
-        HWND window = CreateWindowExW(extended, class_name.c_str(), widen(settings.title).c_str(), style, x, y,
-                                      frame.right - frame.left, frame.bottom - frame.top, parent, nullptr,
-                                      GetModuleHandleW(nullptr), this);
-        if (!window) return Error{system_error_text(GetLastError())};
-        if (!settings.closable) EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        if (settings.center) center(window);
+        HWND window =
+            CreateWindowExW(extended, class_name.c_str(), widen(settings.title).c_str(), style, x,
+                            y, frame.right - frame.left, frame.bottom - frame.top, parent, nullptr,
+                            GetModuleHandleW(nullptr), this);
+        if (!window)
+            return Error{system_error_text(GetLastError())};
+        if (!settings.closable)
+            EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        if (settings.center)
+            center(window);
 
         WebviewHostSetup host{profile_folder(context_.config.identifier).value_or(L""),
                               browser_arguments(settings, false), &setup};
@@ -92,10 +112,10 @@ class Win32Backend final : public Backend {
         GetClientRect(window, &client);
         windows_[window].host->resize(client);
 
-        int show = !settings.visible ? SW_HIDE
+        int show = !settings.visible    ? SW_HIDE
                    : settings.maximized ? SW_SHOWMAXIMIZED
-                   : settings.focus ? SW_SHOWNORMAL
-                                    : SW_SHOWNOACTIVATE;
+                   : settings.focus     ? SW_SHOWNORMAL
+                                        : SW_SHOWNOACTIVATE;
         ShowWindow(window, show);
         UpdateWindow(window);
         return success();
@@ -115,21 +135,24 @@ class Win32Backend final : public Backend {
     }
 
     void post(std::function<void()> task) override {
-        if (on_first_thread()) return task();
+        if (on_first_thread())
+            return task();
         PostMessageW(message_window_, task_message, 0,
                      reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
     }
 
     void release() override {
         releasing_ = true;
-        while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+        while (!windows_.empty())
+            DestroyWindow(windows_.begin()->first);
     }
 
   private:
     void register_window_class(const std::wstring& name) {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof window_class;
-        if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &window_class)) return;
+        if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &window_class))
+            return;
         window_class.lpfnWndProc = window_procedure;
         window_class.hInstance = GetModuleHandleW(nullptr);
         window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -149,33 +172,38 @@ class Win32Backend final : public Backend {
         const RECT& area = monitor.rcWork;
         int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
         SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-                     area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                     area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
     }
 
     static Win32Backend* self_of(HWND window, UINT message, LPARAM lparam) {
         if (message == WM_NCCREATE) {
-            auto* self = static_cast<Win32Backend*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+            auto* self = static_cast<Win32Backend*>(
+                reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
             return self;
         }
         return reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     }
 
-    static LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    static LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
         Win32Backend* self = self_of(window, message, lparam);
         if (message == ready_message) {
             self->on_ready_();
             return 0;
         }
         if (message == task_message) {
-            std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
+            std::unique_ptr<std::function<void()>> task(
+                reinterpret_cast<std::function<void()>*>(lparam));
             (*task)();
             return 0;
         }
         return DefWindowProcW(window, message, wparam, lparam);
     }
 
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
         Win32Backend* self = self_of(window, message, lparam);
         auto found = self ? self->windows_.find(window) : decltype(self->windows_.end()){};
         bool known = self && found != self->windows_.end();
@@ -188,18 +216,22 @@ class Win32Backend final : public Backend {
             }
             return 0;
         case WM_GETMINMAXINFO:
-            if (known) self->limit_size(*found->second.settings, reinterpret_cast<MINMAXINFO*>(lparam), window);
+            if (known)
+                self->limit_size(*found->second.settings, reinterpret_cast<MINMAXINFO*>(lparam),
+                                 window);
             return 0;
         case WM_CTLCOLORSTATIC:
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_CLOSE:
-            if (known && !found->second.settings->closable) return 0;
+            if (known && !found->second.settings->closable)
+                return 0;
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
             if (known) {
                 self->windows_.erase(found);
-                if (self->windows_.empty() && !self->releasing_ && self->on_exit_requested_()) PostQuitMessage(0);
+                if (self->windows_.empty() && !self->releasing_ && self->on_exit_requested_())
+                    PostQuitMessage(0);
             }
             return 0;
         default:
@@ -216,9 +248,11 @@ class Win32Backend final : public Backend {
             return POINT{frame.right - frame.left, frame.bottom - frame.top};
         };
         if (settings.min_width || settings.min_height)
-            limits->ptMinTrackSize = outer(settings.min_width.value_or(0), settings.min_height.value_or(0));
+            limits->ptMinTrackSize =
+                outer(settings.min_width.value_or(0), settings.min_height.value_or(0));
         if (settings.max_width || settings.max_height)
-            limits->ptMaxTrackSize = outer(settings.max_width.value_or(1e5), settings.max_height.value_or(1e5));
+            limits->ptMaxTrackSize =
+                outer(settings.max_width.value_or(1e5), settings.max_height.value_or(1e5));
     }
 
     const AppContext& context_;
@@ -234,15 +268,21 @@ class Win32Backend final : public Backend {
 
 } // namespace
 
-Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backend::CallReceiver receiver) {
+Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
+                                                Backend::CallReceiver receiver) {
     if (auto fixed = apply_fixed_runtime(context.config.packaging.webview_install_mode); !fixed)
         fatal(fixed.error());
-    if (!on_first_thread()) fatal("the event loop must be created on the main thread");
+    if (!on_first_thread())
+        fatal("the event loop must be created on the main thread");
     return std::unique_ptr<Backend>(std::make_unique<Win32Backend>(context, std::move(receiver)));
 }
 
-AssetOrigin asset_origin() { return AssetOrigin{"http", "hull.localhost", {}}; }
+AssetOrigin asset_origin() {
+    return AssetOrigin{"http", "hull.localhost", {}};
+}
 
-std::string_view os_name() { return "windows"; }
+std::string_view os_name() {
+    return "windows";
+}
 
 } // namespace hull

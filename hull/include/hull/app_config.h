@@ -54,8 +54,8 @@ struct FixedRuntime {
     std::string path;
 };
 struct SkipRuntime {};
-using WebviewInstallMode =
-    std::variant<DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller, FixedRuntime, SkipRuntime>;
+using WebviewInstallMode = std::variant<DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller,
+                                        FixedRuntime, SkipRuntime>;
 
 struct DiskImageLayout {
     std::uint32_t window_width = 660, window_height = 400;

@@ -42,7 +42,8 @@ class Backend {
 
 // Creates the event loop on the calling thread, which must be the first thread. Page calls
 // go to `receiver` on the UI thread.
-Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backend::CallReceiver receiver);
+Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
+                                                Backend::CallReceiver receiver);
 
 // Where the platform's own pages would be served from on this operating system.
 AssetOrigin asset_origin();

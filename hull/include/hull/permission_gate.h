@@ -30,8 +30,8 @@ class PermissionGate {
         bool app_manifest_present = false;
     };
 
-    Decision check(std::string_view command_key, std::string_view window,
-                   std::string_view webview, const Origin& origin) const;
+    Decision check(std::string_view command_key, std::string_view window, std::string_view webview,
+                   const Origin& origin) const;
 
     // A facility's scope (or the application's, under `app_acl_key`) converted into the
     // facility's entry type, which provides `static Result<Entry> from_json(const json&)`.
@@ -60,7 +60,8 @@ PermissionGate::facility_scope(std::string_view facility) const {
                                 std::pair{&found->second.deny, &scope->deny}}) {
             for (const auto& value : *from) {
                 auto entry = Entry::from_json(value);
-                if (!entry) return Error{"error deserializing scope: " + entry.error()};
+                if (!entry)
+                    return Error{"error deserializing scope: " + entry.error()};
                 to->push_back(std::move(*entry));
             }
         }

@@ -35,6 +35,8 @@ template <class T> class Result {
 
 // For operations that give nothing back but may fail.
 using Status = Result<std::monostate>;
-inline Status success() { return std::monostate{}; }
+inline Status success() {
+    return std::monostate{};
+}
 
 } // namespace hull

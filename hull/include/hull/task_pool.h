@@ -13,7 +13,8 @@ namespace hull {
 // A move-only callable, so that a task can own what it answers through.
 class Task {
   public:
-    template <class Body> Task(Body body) : body_(std::make_unique<Holder<Body>>(std::move(body))) {}
+    template <class Body>
+    Task(Body body) : body_(std::make_unique<Holder<Body>>(std::move(body))) {}
     void operator()() { body_->run(); }
 
   private:

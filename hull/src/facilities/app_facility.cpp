@@ -15,19 +15,28 @@ class AppFacility final : public Facility {
     bool handle(std::string_view command, InvokeRequest&& request,
                 FacilityContext& context) override {
         const AppContext& app = context.app();
-        if (command == "name") request.reply.resolve(app.package.name);
-        else if (command == "version") request.reply.resolve(app.package.version.to_string());
-        else if (command == "identifier") request.reply.resolve(app.config.identifier);
-        else if (command == "hull_version") request.reply.resolve(std::string(hull_version));
-        else if (command == "bundle_type") request.reply.resolve(std::string(package_type()));
-        else if (command == "supports_multiple_windows") request.reply.resolve(true);
-        else return false;
+        if (command == "name")
+            request.reply.resolve(app.package.name);
+        else if (command == "version")
+            request.reply.resolve(app.package.version.to_string());
+        else if (command == "identifier")
+            request.reply.resolve(app.config.identifier);
+        else if (command == "hull_version")
+            request.reply.resolve(std::string(hull_version));
+        else if (command == "bundle_type")
+            request.reply.resolve(std::string(package_type()));
+        else if (command == "supports_multiple_windows")
+            request.reply.resolve(true);
+        else
+            return false;
         return true;
     }
 };
 
 } // namespace
 
-std::unique_ptr<Facility> app_facility() { return std::make_unique<AppFacility>(); }
+std::unique_ptr<Facility> app_facility() {
+    return std::make_unique<AppFacility>();
+}
 
 } // namespace hull

@@ -16,23 +16,27 @@ using ErrorPtr = std::unique_ptr<GError, decltype(&g_error_free)>;
 
 hull::Error os_error(GError* raw) {
     ErrorPtr error(raw, g_error_free);
-    return hull::Error{std::string(error->message) + " (os error " + std::to_string(error->code) + ")"};
+    return hull::Error{std::string(error->message) + " (os error " + std::to_string(error->code) +
+                       ")"};
 }
 
 std::string file_uri(const std::string& path) {
-    std::unique_ptr<char, decltype(&g_free)> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr), g_free);
+    std::unique_ptr<char, decltype(&g_free)> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr),
+                                                 g_free);
     return uri ? uri.get() : std::string();
 }
 
 hull::Status launch_default(const std::string& uri) {
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return os_error(error);
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+        return os_error(error);
     return hull::success();
 }
 
 // A target that names no scheme is a path; handlers receive it as a file address.
 std::string as_uri(const std::string& target) {
-    if (g_uri_peek_scheme(target.c_str())) return target;
+    if (g_uri_peek_scheme(target.c_str()))
+        return target;
     std::error_code ignored;
     return file_uri(std::filesystem::absolute(target, ignored).lexically_normal().string());
 }
@@ -45,7 +49,8 @@ hull::Status open(const std::string& target, const std::optional<std::string>& p
         // that it cannot be read as an option.
         std::string argument = target;
         std::error_code ignored;
-        if (!g_uri_peek_scheme(target.c_str())) argument = std::filesystem::absolute(target, ignored).lexically_normal().string();
+        if (!g_uri_peek_scheme(target.c_str()))
+            argument = std::filesystem::absolute(target, ignored).lexically_normal().string();
         const char* argv[] = {program->c_str(), argument.c_str(), nullptr};
         GError* error = nullptr;
         if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
@@ -57,25 +62,31 @@ hull::Status open(const std::string& target, const std::optional<std::string>& p
 }
 
 hull::Result<std::string> prepare_path(const std::string& path) {
-    if (path.empty()) return hull::Error{"cannot make an empty path absolute"};
+    if (path.empty())
+        return hull::Error{"cannot make an empty path absolute"};
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
-    if (error) return hull::Error{error.message() + " (os error " + std::to_string(error.value()) + ")"};
-    if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
-    if (!std::filesystem::exists(absolute, error)) return hull::Error{"path doesn't exist"};
+    if (error)
+        return hull::Error{error.message() + " (os error " + std::to_string(error.value()) + ")"};
+    if (!absolute.has_filename() && absolute != absolute.root_path())
+        absolute = absolute.parent_path();
+    if (!std::filesystem::exists(absolute, error))
+        return hull::Error{"path doesn't exist"};
     return absolute.string();
 }
 
 std::optional<std::string> parent_folder(const std::string& absolute) {
     std::filesystem::path path(absolute);
-    if (path == path.root_path()) return std::nullopt;
+    if (path == path.root_path())
+        return std::nullopt;
     return path.parent_path().string();
 }
 
 hull::Status reveal(const std::vector<RevealGroup>& groups) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) g_clear_error(&error);
+    if (!bus)
+        g_clear_error(&error);
     for (const RevealGroup& group : groups) {
         bool shown = false;
         if (bus) {
@@ -88,18 +99,21 @@ hull::Status reveal(const std::vector<RevealGroup>& groups) {
                 "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""),
                 nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
             shown = reply != nullptr;
-            if (reply) g_variant_unref(reply);
+            if (reply)
+                g_variant_unref(reply);
             g_clear_error(&error);
         }
         // Without a file manager service, the folder itself still opens.
         if (!shown) {
             if (auto opened = launch_default(file_uri(group.folder)); !opened) {
-                if (bus) g_object_unref(bus);
+                if (bus)
+                    g_object_unref(bus);
                 return opened;
             }
         }
     }
-    if (bus) g_object_unref(bus);
+    if (bus)
+        g_object_unref(bus);
     return hull::success();
 }
 

@@ -6,10 +6,10 @@
 
 #include "hull/windows_text.h"
 
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <vector>
 
@@ -28,16 +28,19 @@ hull::Status shell_execute(const wchar_t* verb, const wchar_t* file_class, const
     info.lpFile = file.c_str();
     info.lpParameters = parameters;
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info)) return hull::Error{hull::system_error_text(GetLastError())};
+    if (!ShellExecuteExW(&info))
+        return hull::Error{hull::system_error_text(GetLastError())};
     return hull::success();
 }
 
 hull::Result<std::wstring> absolute(const std::wstring& path) {
     if (path.find(L'\0') != std::wstring::npos)
         return hull::Error{"strings passed to WinAPI cannot contain NULs"};
-    if (path.starts_with(extended_prefix)) return path;
+    if (path.starts_with(extended_prefix))
+        return path;
     DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length == 0) return hull::Error{hull::system_error_text(GetLastError())};
+    if (length == 0)
+        return hull::Error{hull::system_error_text(GetLastError())};
     std::wstring full(length, L'\0');
     full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
     return full;
@@ -58,7 +61,8 @@ hull::Status open_folder(const std::wstring& target) {
             PCUITEMID_CHILD items[] = {reinterpret_cast<PCUITEMID_CHILD>(list)};
             HRESULT shown = SHOpenFolderAndSelectItems(list, 1, items, 0);
             ILFree(list);
-            if (SUCCEEDED(shown)) return hull::success();
+            if (SUCCEEDED(shown))
+                return hull::success();
         }
     }
     return shell_execute(L"explore", L"folder", target, nullptr);
@@ -68,17 +72,18 @@ hull::Status open_folder(const std::wstring& target) {
 
 std::wstring reduce_extended_length(const std::wstring& path) {
     // Only a drive path, short enough, with no component the ordinary form would rewrite.
-    if (!path.starts_with(extended_prefix) || path.size() < 7 || path[5] != L':' || path[6] != L'\\' ||
-        !iswalpha(path[4]) || path.size() - extended_prefix.size() >= MAX_PATH)
+    if (!path.starts_with(extended_prefix) || path.size() < 7 || path[5] != L':' ||
+        path[6] != L'\\' || !iswalpha(path[4]) || path.size() - extended_prefix.size() >= MAX_PATH)
         return path;
     std::wstring ordinary = path.substr(extended_prefix.size());
     std::size_t start = 3;
     while (start < ordinary.size()) {
         std::size_t end = ordinary.find(L'\\', start);
-        if (end == std::wstring::npos) end = ordinary.size();
+        if (end == std::wstring::npos)
+            end = ordinary.size();
         std::wstring_view part(ordinary.data() + start, end - start);
-        if (part.empty() || part == L"." || part == L".." || part.back() == L'.' || part.back() == L' ' ||
-            part.find_first_of(L"/\0", 0, 2) != std::wstring_view::npos)
+        if (part.empty() || part == L"." || part == L".." || part.back() == L'.' ||
+            part.back() == L' ' || part.find_first_of(L"/\0", 0, 2) != std::wstring_view::npos)
             return path;
         start = end + 1;
     }
@@ -108,28 +113,37 @@ hull::Status open(const std::string& target, const std::optional<std::string>& p
         std::wstring parameters = quote_argument(wide);
         return shell_execute(nullptr, nullptr, hull::widen(*program), parameters.c_str());
     }
-    if (is_directory(wide)) return open_folder(wide);
+    if (is_directory(wide))
+        return open_folder(wide);
     return shell_execute(nullptr, nullptr, wide, nullptr);
 }
 
 hull::Result<std::string> prepare_path(const std::string& path) {
     std::wstring reduced = reduce_extended_length(hull::widen(path));
-    if (reduced.empty()) return hull::Error{"cannot make an empty path absolute"};
+    if (reduced.empty())
+        return hull::Error{"cannot make an empty path absolute"};
     auto full = absolute(reduced);
-    if (!full) return hull::Error{full.error()};
-    if (GetFileAttributesW(full->c_str()) == INVALID_FILE_ATTRIBUTES) return hull::Error{"path doesn't exist"};
+    if (!full)
+        return hull::Error{full.error()};
+    if (GetFileAttributesW(full->c_str()) == INVALID_FILE_ATTRIBUTES)
+        return hull::Error{"path doesn't exist"};
     return hull::narrow(*full);
 }
 
 std::optional<std::string> parent_folder(const std::string& absolute_path) {
     std::wstring path = hull::widen(absolute_path);
-    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
     auto cut = path.find_last_of(L'\\');
-    if (cut == std::wstring::npos || cut + 1 >= path.size()) return std::nullopt;
+    if (cut == std::wstring::npos || cut + 1 >= path.size())
+        return std::nullopt;
     std::wstring parent = path.substr(0, cut);
-    if (parent.empty() || parent == L"\\\\?" || parent.ends_with(L"\\\\?\\UNC")) return std::nullopt;
-    if (parent.size() == 2 && parent[1] == L':') parent += L'\\';
-    if (parent.starts_with(extended_prefix) && parent.size() == 6 && parent[5] == L':') parent += L'\\';
+    if (parent.empty() || parent == L"\\\\?" || parent.ends_with(L"\\\\?\\UNC"))
+        return std::nullopt;
+    if (parent.size() == 2 && parent[1] == L':')
+        parent += L'\\';
+    if (parent.starts_with(extended_prefix) && parent.size() == 6 && parent[5] == L':')
+        parent += L'\\';
     return hull::narrow(parent);
 }
 
@@ -140,20 +154,25 @@ hull::Status reveal(const std::vector<RevealGroup>& groups) {
         std::vector<PIDLIST_ABSOLUTE> lists;
         std::optional<std::string> failed;
         lists.push_back(ILCreateFromPathW(hull::widen(group.folder).c_str()));
-        if (!lists.back()) failed = group.folder;
+        if (!lists.back())
+            failed = group.folder;
         for (std::size_t i = 0; !failed && i < group.items.size(); ++i) {
             lists.push_back(ILCreateFromPathW(hull::widen(group.items[i]).c_str()));
-            if (!lists.back()) failed = group.items[i];
+            if (!lists.back())
+                failed = group.items[i];
         }
         if (!failed) {
             std::vector<PCUITEMID_CHILD> items;
             for (std::size_t i = 1; i < lists.size(); ++i)
                 items.push_back(reinterpret_cast<PCUITEMID_CHILD>(lists[i]));
-            (void)SHOpenFolderAndSelectItems(lists[0], static_cast<UINT>(items.size()), items.data(), 0);
+            (void)SHOpenFolderAndSelectItems(lists[0], static_cast<UINT>(items.size()),
+                                             items.data(), 0);
         }
         for (PIDLIST_ABSOLUTE list : lists)
-            if (list) ILFree(list);
-        if (failed) return hull::Error{"Failed to convert path '" + *failed + "' to ITEMIDLIST"};
+            if (list)
+                ILFree(list);
+        if (failed)
+            return hull::Error{"Failed to convert path '" + *failed + "' to ITEMIDLIST"};
     }
     return hull::success();
 }

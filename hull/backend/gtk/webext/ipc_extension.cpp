@@ -45,9 +45,9 @@ void post(JSCValue* message, JSCValue* callback, gpointer data) {
         GBytes* text = jsc_value_to_string_as_bytes(message);
         const void* bytes = g_bytes_get_data(text, &length);
         const char* uri = webkit_frame_get_uri(frame);
-        GVariant* parameters = g_variant_new(
-            "(s@ay)", uri ? uri : "",
-            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, length, 1));
+        GVariant* parameters =
+            g_variant_new("(s@ay)", uri ? uri : "",
+                          g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, length, 1));
         g_bytes_unref(text);
         webkit_web_page_send_message_to_view(page, webkit_user_message_new("hull-call", parameters),
                                              nullptr, on_reply, g_object_ref(callback));
@@ -62,9 +62,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     auto* poster = new Poster;
     g_weak_ref_init(&poster->page, page);
     g_weak_ref_init(&poster->frame, frame);
-    JSCValue* function = jsc_value_new_function(context, "__hull_post__", G_CALLBACK(post), poster,
-                                                free_poster, G_TYPE_NONE, 2, JSC_TYPE_VALUE,
-                                                JSC_TYPE_VALUE);
+    JSCValue* function =
+        jsc_value_new_function(context, "__hull_post__", G_CALLBACK(post), poster, free_poster,
+                               G_TYPE_NONE, 2, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
     jsc_context_set_value(context, "__hull_post__", function);
     g_object_unref(function);
     g_object_unref(context);
