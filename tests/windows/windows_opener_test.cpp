@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 // The one start-up failure a user sees: no Edge web view runtime for this account.
 #include "webview_runtime.h"
 
+#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace hull {
 namespace {

@@ -3,9 +3,9 @@
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
+#include <windows.h>
 #include <bcrypt.h>
 #include <process.h>
-#include <windows.h>
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "hull/windows_text.h"
 
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <vector>
 

@@ -6,10 +6,10 @@
 
 #include "hull/windows_text.h"
 
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <vector>
 
