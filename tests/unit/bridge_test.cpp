@@ -1,5 +1,5 @@
 #include "command_router.h"
-#include "generated_context.h"
+#include "generated_facility_context.h"
 
 #include "hull/bridge.h"
 #include "hull/bridge_message.h"
@@ -32,9 +32,9 @@ class RecordingFacility final : public hull::Facility {
     std::size_t grants_seen = 0;
 };
 
-class BridgeTest : public ::testing::Test, public hull::FacilityContext {
+class BridgeTest : public ::testing::Test, public GeneratedFacilityContext {
   protected:
-    BridgeTest() : gate_(solvane::generated::context().authority) {
+    BridgeTest() {
         auto recorder = std::make_unique<RecordingFacility>();
         opener_ = recorder.get();
         facilities_.push_back(std::move(recorder));
@@ -69,19 +69,9 @@ class BridgeTest : public ::testing::Test, public hull::FacilityContext {
                     window);
     }
 
-    hull::TaskPool& async_pool() override { return pool_; }
-    hull::TaskPool& blocking_pool() override { return pool_; }
-    const hull::AppContext& app() const override {
-        static const hull::AppContext context = solvane::generated::context();
-        return context;
-    }
-    const hull::PermissionGate& permissions() const override { return gate_; }
-
-    hull::PermissionGate gate_;
     std::vector<std::unique_ptr<hull::Facility>> facilities_;
     RecordingFacility* opener_ = nullptr;
     solvane::CommandRouter router_;
-    hull::TaskPool pool_{"test-pool", 1};
     std::unique_ptr<hull::Bridge> bridge_;
 };
 

@@ -1,4 +1,4 @@
-#include "generated_context.h"
+#include "generated_facility_context.h"
 
 #include "opener/facility.h"
 #include "opener/system.h"
@@ -71,10 +71,8 @@ TEST_F(RevealPlan, StopsAtTheFirstBadPath) {
 }
 
 // Runs opener commands as the platform does: on its task pools, answered through the reply.
-class OpenerCommands : public ::testing::Test, public hull::FacilityContext {
+class OpenerCommands : public ::testing::Test, public GeneratedFacilityContext {
   protected:
-    OpenerCommands() : gate_(solvane::generated::context().authority) {}
-
     std::pair<bool, json> run(const char* command, hull::Payload payload) {
         std::promise<std::pair<bool, json>> answer;
         hull::InvokeRequest request{std::string("plugin:opener|") + command,
@@ -90,17 +88,6 @@ class OpenerCommands : public ::testing::Test, public hull::FacilityContext {
         return answer.get_future().get();
     }
 
-    hull::TaskPool& async_pool() override { return async_; }
-    hull::TaskPool& blocking_pool() override { return blocking_; }
-    const hull::AppContext& app() const override {
-        static const hull::AppContext context = solvane::generated::context();
-        return context;
-    }
-    const hull::PermissionGate& permissions() const override { return gate_; }
-
-    hull::PermissionGate gate_;
-    hull::TaskPool async_{"test-async", 2};
-    hull::TaskPool blocking_{"test-blocking", 2};
     std::unique_ptr<hull::Facility> facility_ = opener::facility();
 };
 
