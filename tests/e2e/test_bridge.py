@@ -51,6 +51,7 @@ class LocalPage(ShellTest):
             "bundleType": resolved("unknown"),
             "deep": rejected("bridge message refused: arguments nest deeper than 128 levels"),
             "loneSurrogate": rejected("bridge message refused: it is not valid JSON"),
+            "huge": rejected("bridge message refused: 17825826 bytes exceeds the limit of 16777216"),
             "afterBadInput": resolved("Hello, still here" + SUFFIX),
         }
         for label, outcome in expected.items():
