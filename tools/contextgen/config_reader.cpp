@@ -199,7 +199,7 @@ std::string emit_window(const Node& window) {
     return code + "        config.app.windows.push_back(std::move(window));\n    }\n";
 }
 
-std::string emit_security(const Node& security, std::vector<std::string>& capabilities) {
+std::string emit_security(const Node& security) {
     security.allow_only({"csp", "devCsp", "headers", "capabilities", "assetProtocol", "pattern",
                          "freezePrototype"});
     std::string code;
@@ -212,11 +212,9 @@ std::string emit_security(const Node& security, std::vector<std::string>& capabi
             code += "    config.app.security.headers.emplace(" + literal(name) + ", " +
                     literal(value.string()) + ");\n";
     if (auto list = security.find("capabilities"))
-        for (const std::string& capability : list->strings()) {
-            capabilities.push_back(capability);
+        for (const std::string& capability : list->strings())
             code +=
                 "    config.app.security.capabilities.push_back(" + literal(capability) + ");\n";
-        }
     if (auto assets = security.find("assetProtocol")) {
         assets->allow_only({"enable", "scope"});
         if (auto enable = assets->find("enable"))
@@ -366,11 +364,15 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
                      "facilities"});
     ConfigCode out;
     std::string& code = out.app_config;
-    if (auto name = root.find("productName"))
-        code += "    config.product_name = " + literal(name->string()) + ";\n";
-    if (auto version = root.find("version"))
-        code += "    config.version = " + literal(version->string()) + ";\n";
-    std::string identifier = root.at("identifier").string();
+    if (auto name = root.find("productName")) {
+        out.product_name = name->string();
+        code += "    config.product_name = " + literal(out.product_name) + ";\n";
+    }
+    if (auto version = root.find("version")) {
+        out.version = version->string();
+        code += "    config.version = " + literal(out.version) + ";\n";
+    }
+    std::string identifier = out.identifier = root.at("identifier").string();
     if (identifier.find('.') == std::string::npos ||
         identifier.find_first_of("/\\ ") != std::string::npos)
         root.at("identifier").fail("expected a reverse-domain identifier such as com.example.app");
@@ -381,7 +383,7 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
     for (const Node& window : app.at("windows").array())
         code += emit_window(window);
     if (auto security = app.find("security"))
-        code += emit_security(*security, out.capabilities);
+        code += emit_security(*security);
     if (auto global = app.find("globalInterface"))
         code += "    config.app.global_interface = " + flag(*global) + ";\n";
 

@@ -11,8 +11,10 @@ namespace contextgen {
 struct ConfigCode {
     std::string app_config;                // statements filling `hull::AppConfig config`
     std::string package_info;              // statements filling `hull::PackageInfo package`
-    std::vector<std::string> icons;        // the packaging icon list, as written
-    std::vector<std::string> capabilities; // capabilities named in the security settings
+    std::string product_name;
+    std::string version;
+    std::string identifier;
+    std::vector<std::string> icons; // the packaging icon list, as written
 };
 
 // Reads the configuration file and writes the C++ that rebuilds it; any mistake ends the

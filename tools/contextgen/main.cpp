@@ -3,6 +3,7 @@
 #include "config_reader.h"
 #include "cpp_text.h"
 #include "permission_expander.h"
+#include "windows_resources.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -23,13 +24,16 @@ struct Options {
     std::vector<std::string> headers;
     std::vector<std::string> global_scripts;
     std::string output;
+    std::optional<std::string> windows_resources;
+    std::string manifest;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "contextgen: " << problem << "\n"
               << "usage: contextgen --config FILE --capability FILE... --catalogue FILE... "
                  "[--icon PNG] [--frontend-url URL] [--include HEADER]... "
-                 "[--global-script EXPRESSION]... --output FILE\n";
+                 "[--global-script EXPRESSION]... --output FILE "
+                 "[--windows-resources RC --manifest FILE]\n";
     std::exit(2);
 }
 
@@ -57,6 +61,10 @@ Options parse_options(int argc, char** argv) {
             options.global_scripts.push_back(value);
         else if (flag == "--output")
             options.output = value;
+        else if (flag == "--windows-resources")
+            options.windows_resources = value;
+        else if (flag == "--manifest")
+            options.manifest = value;
         else
             usage("unknown option " + flag);
     }
@@ -79,6 +87,15 @@ std::vector<std::uint8_t> read_bytes(const std::string& path) {
         std::exit(1);
     }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file) {
+        std::cerr << path << ": cannot be written\n";
+        std::exit(1);
+    }
 }
 
 constexpr const char* helpers = R"(namespace {
@@ -146,11 +163,9 @@ int main(int argc, char** argv) {
     }
     out += "    return context;\n}\n\n} // namespace solvane::generated\n";
 
-    std::ofstream file(options.output, std::ios::binary);
-    file << out;
-    if (!file) {
-        std::cerr << options.output << ": cannot be written\n";
-        return 1;
-    }
+    write(options.output, out);
+    if (options.windows_resources)
+        write(*options.windows_resources,
+              contextgen::windows_resource_script(config, options.manifest));
     return 0;
 }
