@@ -61,7 +61,8 @@ class AppRuntime final : public FacilityContext {
             if (const Url* remote = std::get_if<Url>(&*location))
                 frontend = *remote;
         bridge_ = std::make_unique<Bridge>(Bridge::Parts{
-            invoke_key_, frontend, asset_origin(), &gate_, &facilities_, handler_.get(), this});
+            std::move(invoke_key_), frontend, asset_origin(), &gate_, &facilities_, handler_.get(),
+            this});
 
         auto backend =
             create_backend(context_, [this](std::string_view message, const CallSender& sender,
@@ -135,7 +136,7 @@ class AppRuntime final : public FacilityContext {
     PermissionGate gate_;
     std::vector<std::unique_ptr<Facility>> facilities_;
     std::unique_ptr<CommandHandler> handler_;
-    std::string invoke_key_;
+    std::string invoke_key_; // moves into the bridge at build
     std::string bridge_script_;
     std::vector<std::string> page_scripts_;
     TaskPool async_pool_{"hull-async-worker", 4};
