@@ -14,6 +14,9 @@ struct WebviewHostSetup {
     std::wstring profile_folder;
     std::string browser_arguments;
     const WebviewSetup* page = nullptr;
+    // Where the host hands the page's calls, tagged with the calling frame's address.
+    Backend::CallReceiver calls;
+    CallSender sender;
 };
 
 // The web view inside a window. The Edge web view's COM adapter plugs in here; this build

@@ -106,7 +106,8 @@ class Win32Backend final : public Backend {
             center(window);
 
         WebviewHostSetup host{profile_folder(context_.config.identifier).value_or(L""),
-                              browser_arguments(settings, false), &setup};
+                              browser_arguments(settings, false), &setup, receiver_,
+                              CallSender{settings.label, settings.label, {}}};
         windows_[window] = WindowRecord{&settings, create_webview_host(window, host)};
         RECT client;
         GetClientRect(window, &client);
