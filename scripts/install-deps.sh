@@ -9,6 +9,9 @@ testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
          xdotool x11-utils imagemagick python3)
 
+# The TypeScript check needs npm; Debian ships it apart from Node.js.
+command -v npm >/dev/null || testing+=(nodejs npm)
+
 case "${1:-}" in
   run) wanted=("${build[@]}" "${display[@]}") ;;
   test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}") ;;
