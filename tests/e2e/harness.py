@@ -46,6 +46,18 @@ def _handler(site):
             if path == "/data.json":
                 self._send(json.dumps(site.data).encode(), "application/json")
                 return
+            if path == "/hang":  # a navigation that does not finish while a test looks
+                time.sleep(8)
+                self._send(b"late", "text/html")
+                return
+            if path == "/attachment":  # a navigation the engine downloads instead of showing
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="attached.bin"')
+                self.send_header("Content-Length", "4")
+                self.end_headers()
+                self.wfile.write(b"data")
+                return
             name = site.front_page if path == "/" else path.lstrip("/")
             file = (PAGES / name).resolve()
             if PAGES not in file.parents or not file.is_file():
@@ -221,9 +233,13 @@ class ShellTest(unittest.TestCase):
     """Serves `front_page` at the front-end address and starts the shell for each test."""
 
     front_page = "index.html"
+    site_data = {}  # served as /data.json from the start
+    start_shell = True  # false: the test starts its shells itself
 
     def setUp(self):
         self.site = Site(self.front_page)
+        self.site.data = dict(self.site_data)
         self.addCleanup(self.site.close)
-        self.shell = Shell()
-        self.addCleanup(self.shell.stop)
+        if self.start_shell:
+            self.shell = Shell()
+            self.addCleanup(self.shell.stop)
