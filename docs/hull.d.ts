@@ -24,6 +24,37 @@ export type UnlistenFn = () => Promise<null>;
 
 export interface WindowLabel { label?: string; }
 
+/** Bytes as the page passes them: a buffer, a view, or an array of integers from 0 to 255. */
+export type ByteSource = ArrayBuffer | ArrayBufferView | number[];
+/** A resource's id: an image or a menu. */
+export type Rid = number;
+
+export type FolderName =
+  | 'home' | 'desktop' | 'document' | 'download' | 'picture' | 'audio' | 'video' | 'public'
+  | 'template' | 'font' | 'config' | 'data' | 'localData' | 'cache' | 'runtime' | 'temp'
+  | 'executable' | 'resource' | 'appConfig' | 'appData' | 'appLocalData' | 'appCache' | 'appLog';
+
+export interface PathCalls {
+  resolveDirectory(args: { directory: FolderName; path?: string }): Promise<string>;
+  resolve(args: { paths: string[] }): Promise<string>;
+  normalize(args: { path: string }): Promise<string>;
+  join(args: { paths: string[] }): Promise<string>;
+  dirname(args: { path: string }): Promise<string>;
+  extname(args: { path: string }): Promise<string>;
+  basename(args: { path: string; ext?: string }): Promise<string>;
+  isAbsolute(args: { path: string }): Promise<boolean>;
+  readonly sep: '/' | '\\';
+  readonly delimiter: ':' | ';';
+}
+
+export interface ImageCalls {
+  create(args: { rgba: ByteSource; width: number; height: number }): Promise<Rid>;
+  fromBytes(args: { bytes: ByteSource }): Promise<Rid>;
+  fromPath(args: { path: string }): Promise<Rid>;
+  rgba(args: { rid: Rid }): Promise<ArrayBuffer>;
+  size(args: { rid: Rid }): Promise<Size>;
+}
+
 export interface WindowCalls {
   getAll(): Promise<string[]>;
   title(args?: WindowLabel): Promise<string>;
@@ -92,13 +123,11 @@ export interface Hull {
     emitTo(target: EventTarget, event: string, payload?: unknown): Promise<null>;
     listenToApp<T = JsonValue>(event: string, handler: EventHandler<T>): Promise<UnlistenFn>;
   };
-  readonly image: { [call in 'create' | 'fromBytes' | 'fromPath' | 'rgba' | 'size']: (args?: object) => Promise<unknown> };
+  readonly image: ImageCalls;
   readonly menu: { [call in 'create' | 'append' | 'popup' | 'items']: (args?: object) => Promise<unknown> };
   readonly mocks: {};
-  readonly path: {
-    [call in 'resolveDirectory' | 'resolve' | 'normalize' | 'join' | 'dirname' | 'extname' | 'basename' | 'isAbsolute']:
-      (args?: object) => Promise<unknown>
-  };
+  readonly path: PathCalls;
+  readonly resources: { close(args: { rid: Rid }): Promise<null> };
   readonly tray: { [call in 'create' | 'getById' | 'removeById']: (args?: object) => Promise<unknown> };
   readonly webview: {
     getAll(): Promise<{ label: string; windowLabel: string }[]>;

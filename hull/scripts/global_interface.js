@@ -21,6 +21,7 @@
       resolveDirectory: 'resolve_directory', resolve: 'resolve', normalize: 'normalize', join: 'join',
       dirname: 'dirname', extname: 'extname', basename: 'basename', isAbsolute: 'is_absolute',
     },
+    resources: { close: 'close' },
     tray: { create: 'new', getById: 'get_by_id', removeById: 'remove_by_id' },
     webview: {
       getAll: 'get_all_webviews', position: 'webview_position', size: 'webview_size',
@@ -86,7 +87,11 @@
     image: freeze(calls('image', commands.image)),
     menu: freeze(calls('menu', commands.menu)),
     mocks: freeze({}),
-    path: freeze(calls('path', commands.path)),
+    path: freeze(Object.assign(calls('path', commands.path), {
+      sep: ipc.os === 'windows' ? '\\' : '/',
+      delimiter: ipc.os === 'windows' ? ';' : ':',
+    })),
+    resources: freeze(calls('resources', commands.resources)),
     tray: freeze(calls('tray', commands.tray)),
     webview: freeze(calls('webview', commands.webview)),
     webviewWindow: freeze(calls('webview', { create: 'create_webview_window' })),

@@ -5,6 +5,8 @@
 #include "hull/fatal.h"
 #include "hull/invoke_key.h"
 #include "hull/permission_gate.h"
+#include "hull/platform/image_codec.h"
+#include "hull/resource_table.h"
 #include "hull/scripts.h"
 #include "hull/task_pool.h"
 #include "hull/window_address.h"
@@ -59,6 +61,9 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     const PermissionGate& permissions() const override { return gate_; }
     platform::Windows& windows() override { return *backend_; }
     platform::Desktop& desktop() override { return *backend_; }
+    const platform::Folders& folders() override { return *backend_; }
+    const platform::ImageCodec& image_codec() override { return platform::system_image_codec(); }
+    ResourceTable& resources() override { return resources_; }
     EventHub& events() override { return *events_; }
 
     void call(std::string_view message, const CallSender& sender,
@@ -75,8 +80,11 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     void page_ended(const PageRef& page) override { events_->forget_page(page); }
+    // A web view's resources are its pages': they go when its top frame shows another
+    // document, and when it closes. A menu shown in a window stays there until replaced.
     void webview_pages_ended(std::string_view webview) override {
         events_->forget_webview(webview);
+        resources_.forget_webview(webview);
     }
 
     Status build() {
@@ -164,6 +172,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     TaskPool blocking_pool_{"hull-blocking-worker", 16};
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<EventHub> events_;
+    ResourceTable resources_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;
 };

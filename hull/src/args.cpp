@@ -1,6 +1,7 @@
 #include "hull/args.h"
 
 #include <charconv>
+#include <limits>
 #include <cstdio>
 
 namespace hull::args {
@@ -167,6 +168,42 @@ Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::str
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>();
     return wrong_type(key, value, expected);
+}
+
+Result<Bytes> bytes(const Payload& payload, Key key) {
+    constexpr std::string_view expected = "bytes (an ArrayBuffer, a typed array or an array of "
+                                          "integers from 0 to 255)";
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    const nlohmann::json& value = **found;
+    if (value.is_binary())
+        return Bytes(value.get_binary());
+    if (!value.is_array())
+        return wrong_type(key, value, expected);
+    Bytes out;
+    out.reserve(value.size());
+    for (const auto& item : value) {
+        constexpr std::string_view byte = "a byte (an integer from 0 to 255)";
+        if (item.is_number_unsigned() && item.get<std::uint64_t>() <= 255) {
+            out.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
+            continue;
+        }
+        if (item.is_number_integer())
+            return invalid(key,
+                           "invalid value: " + describe(item) + ", expected " + std::string(byte));
+        return wrong_type(key, item, byte);
+    }
+    return out;
+}
+
+Result<std::uint32_t> resource_id(const Payload& payload, Key key) {
+    auto id = unsigned_integer(payload, key, "a resource id");
+    if (!id)
+        return Error{id.error()};
+    if (*id > std::numeric_limits<std::uint32_t>::max())
+        return Error{"resource " + std::to_string(*id) + " not found"};
+    return static_cast<std::uint32_t>(*id);
 }
 
 Result<double> number(const Payload& payload, Key key, std::string_view expected) {

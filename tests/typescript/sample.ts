@@ -19,5 +19,12 @@ export async function sample(hull: Hull): Promise<string> {
   const greeting = await hull.core.invoke<string>('greet', { name: 'typed' });
   await hull.opener.openUrl('https://example.org/');
   const kind: 'deb' | 'rpm' | 'msi' | 'nsis' | 'appimage' | 'unknown' = await hull.app.getBundleType();
-  return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os}`;
+  const logs: string = await hull.path.resolveDirectory({ directory: 'appLog', path: 'today.log' });
+  const joined: string = await hull.path.join({ paths: [logs, '..'] }) + hull.path.sep;
+  const rid: number = await hull.image.create({ rgba: new Uint8Array(4), width: 1, height: 1 });
+  const pixels: ArrayBuffer = await hull.image.rgba({ rid });
+  const decoded = await hull.image.fromBytes({ bytes: pixels });
+  const { width }: Size = await hull.image.size({ rid: decoded });
+  await hull.resources.close({ rid });
+  return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os} ${joined} ${width}`;
 }

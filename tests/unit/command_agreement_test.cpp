@@ -20,7 +20,7 @@ using Commands = std::map<std::string, std::set<std::string>>; // facility -> co
 
 // Granted today without a facility that serves them: the tray has none at all, and these
 // facilities are registered but do not serve their commands yet.
-const std::set<std::string> unserved = {"tray", "path", "image", "menu", "resources"};
+const std::set<std::string> unserved = {"tray", "menu"};
 
 Commands granted() {
     Commands out;

@@ -6,6 +6,7 @@
 
 #include "gtk_desktop.h"
 #include "gtk_page_channel.h"
+#include "linux_folders.h"
 #include "gtk_window_events.h"
 #include "gtk_window_settings.h"
 #include "gtk_window_state.h"
@@ -204,6 +205,11 @@ class GtkBackend final : public Backend {
     platform::Position cursor_position() const override { return gtk_desktop::cursor_position(); }
     Theme theme() const override { return gtk_desktop::theme(); }
 
+    // Folders.
+    std::optional<std::string> folder(platform::Folder which) const override {
+        return linux_folders::folder(which);
+    }
+
     // Pages.
     void deliver(const PageRef& page, std::string json) override {
         if (const WindowRecord* record = find_webview(page.webview))
@@ -253,12 +259,13 @@ class GtkBackend final : public Backend {
                           std::move(call->document_origin), std::move(call->document_url)};
         auto pending = std::make_shared<PendingReply>(
             self, WEBKIT_USER_MESSAGE(g_object_ref(message)), view, record->id);
-        self->events_.call(call->text, sender, [pending](bool ok, std::string json) {
+        self->events_.call(call->text, sender, [pending](Reply reply) {
             WebKitUserMessage* answered = std::exchange(pending->message, nullptr);
             pending->backend->post([backend = pending->backend, view = pending->view,
-                                    id = pending->view_id, answered, ok, json = std::move(json)] {
+                                    id = pending->view_id, answered,
+                                    reply = std::move(reply)]() mutable {
                 if (backend->alive(view, id))
-                    page_channel::answer_call(answered, ok, json);
+                    page_channel::answer_call(answered, std::move(reply));
                 g_object_unref(answered);
             });
         });

@@ -8,6 +8,7 @@
 #include "webview_host.h"
 #include "webview_runtime.h"
 #include "win32_desktop.h"
+#include "win32_folders.h"
 
 #include <windows.h>
 
@@ -247,6 +248,11 @@ class Win32Backend final : public Backend {
     }
     platform::Position cursor_position() const override { return win32_desktop::cursor_position(); }
     Theme theme() const override { return win32_desktop::theme(); }
+
+    // Folders.
+    std::optional<std::string> folder(platform::Folder which) const override {
+        return win32_folders::folder(which);
+    }
 
     // Pages.
     void deliver(const PageRef& page, std::string json) override {
