@@ -5,6 +5,7 @@
 #include "hull/thread.h"
 
 #include "gtk_desktop.h"
+#include "gtk_file_drops.h"
 #include "gtk_page_channel.h"
 #include "gtk_window_events.h"
 #include "gtk_window_settings.h"
@@ -88,10 +89,13 @@ class GtkBackend final : public Backend {
         g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
-        follow_window_events(window, [this, label = settings.label](std::string_view event,
-                                                                    const nlohmann::json& payload) {
+        auto sink = [this, label = settings.label](std::string_view event,
+                                                   const nlohmann::json& payload) {
             events_.platform_event(event, EventTarget::window(label), payload);
-        });
+        };
+        follow_window_events(window, sink);
+        if (settings.drag_drop_enabled)
+            report_file_drops(view, sink);
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
         if (settings.visible)
