@@ -38,7 +38,9 @@ struct PendingReply {
 class GtkBackend final : public Backend {
   public:
     GtkBackend(const AppContext& context, CallReceiver receiver)
-        : context_(context), receiver_(std::move(receiver)) {}
+        : context_(context), receiver_(std::move(receiver)),
+          // Download events reach the page once native-to-page events exist.
+          profile_(context.config.product_name.value_or(context.package.name), nullptr) {}
 
     Status create_window(const WindowSettings& settings, const WebviewSetup& setup) override {
         auto web_context = profile_.context_for(settings, context_.config.identifier);

@@ -35,15 +35,16 @@ void apply_proxy(WebKitWebsiteDataManager* data, const std::optional<std::string
     webkit_network_proxy_settings_free(settings);
 }
 
-WebKitWebContext* new_context(WebKitWebsiteDataManager* data) {
+} // namespace
+
+WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     std::string extensions = extension_directory();
     webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+    save_downloads(context, application_, downloads_);
     return context;
 }
-
-} // namespace
 
 WebviewProfile::~WebviewProfile() {
     for (auto& [key, context] : contexts_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gtk_downloads.h"
+
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
@@ -11,10 +13,14 @@
 namespace hull {
 
 // The engine's web contexts: one per profile folder, shared by the windows that use it, and a
-// fresh ephemeral one for each private window. Each loads the bridge's web-process extension.
+// fresh ephemeral one for each private window. Each loads the bridge's web-process extension
+// and saves its downloads safely; a profile folder also keeps the cookies that outlive the
+// session.
 class WebviewProfile {
   public:
-    WebviewProfile() = default;
+    // `application` names the program in the notices it shows.
+    WebviewProfile(std::string application, DownloadReport downloads)
+        : application_(std::move(application)), downloads_(std::move(downloads)) {}
     WebviewProfile(const WebviewProfile&) = delete;
     WebviewProfile& operator=(const WebviewProfile&) = delete;
     ~WebviewProfile();
@@ -23,6 +29,10 @@ class WebviewProfile {
                                           const std::string& identifier);
 
   private:
+    WebKitWebContext* new_context(WebKitWebsiteDataManager* data);
+
+    std::string application_;
+    DownloadReport downloads_;
     std::map<std::string, WebKitWebContext*> contexts_;
 };
 
