@@ -187,7 +187,9 @@ class Shell:
         })
         environment.update(env or {})
         self.stopped = False
-        self.log = self.home / "shell.log"
+        descriptor, log_name = tempfile.mkstemp(prefix="shell-", suffix=".log", dir=self.home)
+        os.close(descriptor)
+        self.log = Path(log_name)
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen([os.environ["SOLVANE_EXE"], *args], env=environment,
                                             stdout=log, stderr=subprocess.STDOUT)

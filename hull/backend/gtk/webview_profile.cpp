@@ -35,6 +35,14 @@ void apply_proxy(WebKitWebsiteDataManager* data, const std::optional<std::string
     webkit_network_proxy_settings_free(settings);
 }
 
+// Cookies with an expiry are kept in the profile folder; session cookies are never written
+// there, so they end with the process.
+void keep_cookies(WebKitWebsiteDataManager* data, const std::string& data_folder) {
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data),
+        (data_folder + "/cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
+
 } // namespace
 
 WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data) {
@@ -79,6 +87,7 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_folder.c_str(),
                      "base-cache-directory", cache_folder.c_str(), nullptr));
     apply_proxy(data, settings.proxy_url);
+    keep_cookies(data, data_folder);
     WebKitWebContext* context = new_context(data);
     contexts_.emplace(key, context);
     return context;
