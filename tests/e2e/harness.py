@@ -207,6 +207,18 @@ class Shell:
             raise AssertionError(f"expected one window titled solvane, found {windows}")
         return windows[0]
 
+    def press(self, keys):
+        """Types `keys` (xdotool's names, "ctrl+r") into the window, made active first as a user
+        would by clicking on it."""
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.window()), "key",
+                        "--clearmodifiers", keys], check=True)
+
+    def click(self, x, y, button=1, screen=False):
+        """Clicks `button` at `x`, `y` in the window (or on the screen)."""
+        where = [] if screen else ["--window", str(self.window())]
+        subprocess.run(["xdotool", "mousemove", *where, str(x), str(y), "click", str(button)],
+                       check=True)
+
     def close(self, timeout=20.0):
         """Closes the window as a user would and returns the exit status."""
         xwindow.close(self.window())
@@ -272,13 +284,16 @@ class WindowManager:
     stacked as on a desktop."""
 
     def __init__(self):
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.output,
+                                        stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 20
         while not self._managing():
             if time.monotonic() > deadline or self.process.poll() is not None:
                 self.stop()
-                raise AssertionError("the window manager did not start")
+                self.output.seek(0)
+                raise AssertionError("the window manager did not start: " +
+                                     self.output.read().decode(errors="replace"))
             time.sleep(0.1)
 
     @staticmethod
@@ -297,6 +312,7 @@ class WindowManager:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait()
+        self.output.close()
 
 
 class ShellTest(unittest.TestCase):
@@ -306,6 +322,8 @@ class ShellTest(unittest.TestCase):
 
     front_page = "index.html"
     routes = {}
+    serve_front_end = True  # from the start; otherwise the test starts it
+    shell_env = {}
     window_manager = False
 
     @classmethod
@@ -315,12 +333,12 @@ class ShellTest(unittest.TestCase):
             cls.addClassCleanup(cls.manager.stop)
 
     def setUp(self):
-        self.site = Site(self.front_page, routes=self.routes)
+        self.site = Site(self.front_page, routes=self.routes, serve_front_end=self.serve_front_end)
         self.addCleanup(self.site.close)
         self.home = make_home()
         self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
         self.prepare_home(self.home)
-        self.shell = Shell(home=self.home)
+        self.shell = Shell(home=self.home, env=self.shell_env)
         self.addCleanup(self.shell.stop)
 
     def prepare_home(self, home):

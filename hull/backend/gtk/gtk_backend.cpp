@@ -3,6 +3,8 @@
 #include "hull/fatal.h"
 #include "hull/thread.h"
 
+#include "gtk_navigation_keys.h"
+#include "gtk_offline_page.h"
 #include "gtk_window_settings.h"
 #include "webview_profile.h"
 
@@ -39,8 +41,9 @@ class GtkBackend final : public Backend {
   public:
     GtkBackend(const AppContext& context, CallReceiver receiver)
         : context_(context), receiver_(std::move(receiver)),
+          product_(context.config.product_name.value_or(context.package.name)),
           // Download events reach the page once native-to-page events exist.
-          profile_(context.config.product_name.value_or(context.package.name), nullptr) {}
+          profile_(product_, nullptr) {}
 
     Status create_window(const WindowSettings& settings, const WebviewSetup& setup) override {
         auto web_context = profile_.context_for(settings, context_.config.identifier);
@@ -68,8 +71,10 @@ class GtkBackend final : public Backend {
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
         }
         GtkWidget* window = build_window(settings, view, parent);
+        bind_navigation_keys(window, view);
         webviews_[view] = WebviewRecord{++last_webview_id_, settings.label, settings.label, window};
         g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
+        replace_failed_loads(view, product_);
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
         g_object_set_data(G_OBJECT(window), "hull-webview", view);
 
@@ -172,6 +177,7 @@ class GtkBackend final : public Backend {
 
     const AppContext& context_;
     CallReceiver receiver_;
+    std::string product_;
     WebviewProfile profile_;
     std::map<WebKitWebView*, WebviewRecord> webviews_;
     std::function<void()> on_ready_;

@@ -1,5 +1,7 @@
 #include "webview_profile.h"
 
+#include "gtk_offline_page.h"
+
 #include <glib/gstdio.h>
 
 #include <cerrno>
@@ -51,6 +53,7 @@ WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data) {
     std::string extensions = extension_directory();
     webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     save_downloads(context, application_, downloads_);
+    serve_offline_page(context);
     return context;
 }
 
