@@ -214,10 +214,12 @@ class Shell:
                         "--clearmodifiers", keys], check=True)
 
     def click(self, x, y, button=1, screen=False):
-        """Clicks `button` at `x`, `y` in the window (or on the screen)."""
-        where = [] if screen else ["--window", str(self.window())]
-        subprocess.run(["xdotool", "mousemove", *where, str(x), str(y), "click", str(button)],
-                       check=True)
+        """Clicks `button` at `x`, `y` in the window (or on the screen), the window raised and
+        active first."""
+        window = str(self.window())
+        where = [] if screen else ["--window", window]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window, "mousemove", "--sync", *where,
+                        str(x), str(y), "click", str(button)], check=True)
 
     def close(self, timeout=20.0):
         """Closes the window as a user would and returns the exit status."""
@@ -290,10 +292,10 @@ class WindowManager:
         deadline = time.monotonic() + 20
         while not self._managing():
             if time.monotonic() > deadline or self.process.poll() is not None:
-                self.stop()
                 self.output.seek(0)
-                raise AssertionError("the window manager did not start: " +
-                                     self.output.read().decode(errors="replace"))
+                said = self.output.read().decode(errors="replace")
+                self.stop()
+                raise AssertionError(f"the window manager did not start: {said}")
             time.sleep(0.1)
 
     @staticmethod

@@ -5,6 +5,7 @@
 
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
+#include "gtk_popups.h"
 #include "gtk_window_settings.h"
 #include "webview_profile.h"
 
@@ -71,12 +72,7 @@ class GtkBackend final : public Backend {
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
         }
         GtkWidget* window = build_window(settings, view, parent);
-        bind_navigation_keys(window, view);
-        webviews_[view] = WebviewRecord{++last_webview_id_, settings.label, settings.label, window};
-        g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
-        replace_failed_loads(view, product_);
-        g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
-        g_object_set_data(G_OBJECT(window), "hull-webview", view);
+        attach(window, view, settings.label);
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
         if (settings.visible)
@@ -126,6 +122,26 @@ class GtkBackend final : public Backend {
     }
 
   private:
+    // Registers a window and its web view, and gives the web view what every page needs.
+    void attach(GtkWidget* window, WebKitWebView* view, const std::string& label) {
+        webviews_[view] = WebviewRecord{++last_webview_id_, label, label, window};
+        g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
+        g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
+        g_object_set_data(G_OBJECT(window), "hull-webview", view);
+        bind_navigation_keys(window, view);
+        replace_failed_loads(view, product_);
+        allow_popups(
+            view, product_, [this](WebKitWebView* opener, GtkWidget* window, WebKitWebView* popup) {
+                auto found = webviews_.find(opener);
+                if (found == webviews_.end())
+                    return false;
+                // Never "main": a popup gets the grants of no window.
+                attach(window, popup,
+                       found->second.window_label + "-popup-" + std::to_string(++last_popup_id_));
+                return true;
+            });
+    }
+
     static gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message,
                                     gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
@@ -184,6 +200,7 @@ class GtkBackend final : public Backend {
     ExitRequested on_exit_requested_;
     bool releasing_ = false;
     std::uint64_t last_webview_id_ = 0;
+    std::uint64_t last_popup_id_ = 0;
 };
 
 PendingReply::~PendingReply() {
