@@ -5,6 +5,7 @@
 
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
+#include "gtk_permission_requests.h"
 #include "gtk_popups.h"
 #include "gtk_window_settings.h"
 #include "webview_profile.h"
@@ -130,6 +131,7 @@ class GtkBackend final : public Backend {
         g_object_set_data(G_OBJECT(window), "hull-webview", view);
         bind_navigation_keys(window, view);
         replace_failed_loads(view, product_);
+        ask_for_permissions(view, product_);
         allow_popups(
             view, product_, [this](WebKitWebView* opener, GtkWidget* window, WebKitWebView* popup) {
                 auto found = webviews_.find(opener);

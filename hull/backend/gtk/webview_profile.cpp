@@ -1,6 +1,7 @@
 #include "webview_profile.h"
 
 #include "gtk_offline_page.h"
+#include "gtk_permission_requests.h"
 
 #include <glib/gstdio.h>
 
@@ -47,13 +48,16 @@ void keep_cookies(WebKitWebsiteDataManager* data, const std::string& data_folder
 
 } // namespace
 
-WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data) {
+WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data,
+                                              std::optional<std::string> data_folder) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     std::string extensions = extension_directory();
     webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     save_downloads(context, application_, downloads_);
     serve_offline_page(context);
+    remember_site_permissions(
+        context, data_folder ? std::optional(*data_folder + "/permissions.json") : std::nullopt);
     return context;
 }
 
@@ -67,7 +71,7 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
     if (settings.incognito) {
         WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
         apply_proxy(data, settings.proxy_url);
-        WebKitWebContext* context = new_context(data);
+        WebKitWebContext* context = new_context(data, std::nullopt);
         contexts_.emplace("incognito:" + std::to_string(contexts_.size()), context);
         return context;
     }
@@ -91,7 +95,7 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
                      "base-cache-directory", cache_folder.c_str(), nullptr));
     apply_proxy(data, settings.proxy_url);
     keep_cookies(data, data_folder);
-    WebKitWebContext* context = new_context(data);
+    WebKitWebContext* context = new_context(data, data_folder);
     contexts_.emplace(key, context);
     return context;
 }

@@ -29,7 +29,9 @@ class WebviewProfile {
                                           const std::string& identifier);
 
   private:
-    WebKitWebContext* new_context(WebKitWebsiteDataManager* data);
+    // `data_folder` holds the profile's files; none for a private context.
+    WebKitWebContext* new_context(WebKitWebsiteDataManager* data,
+                                  std::optional<std::string> data_folder);
 
     std::string application_;
     DownloadReport downloads_;
