@@ -48,20 +48,25 @@ def _walk(accessible):
             yield from _walk(child)
 
 
-def nodes(pid):
-    """Everything the program with process id `pid` shows that names itself or holds text."""
+def nodes(pid, windows=None):
+    """Everything the program with process id `pid` shows that names itself or holds text; with
+    `windows`, only in its top-level windows of those roles (a page that does not answer, as
+    while it waits for a question to be answered, keeps a reader of it waiting)."""
     application = _application(pid)
     if application is None:
         return []
-    return [node for node in _walk(application) if node.name or node.text.strip()]
+    tops = [application.get_child_at_index(i) for i in range(application.get_child_count())]
+    if windows is not None:
+        tops = [top for top in tops if top is not None and top.get_role_name() in windows]
+    return [node for top in tops if top is not None for node in _walk(top) if node.name or node.text.strip()]
 
 
-def wait_for(pid, wanted, timeout=30.0):
-    """The program's nodes once every (role, words) in `wanted` is among them, as a node's name
-    or text; an AssertionError naming what was there when the time is up."""
+def wait_for(pid, wanted, timeout=30.0, windows=None):
+    """The program's nodes (see `nodes`) once every (role, words) in `wanted` is among them, as
+    a node's name or text; an AssertionError naming what was there when the time is up."""
     deadline = time.monotonic() + timeout
     while True:
-        found = nodes(pid)
+        found = nodes(pid, windows)
         shown = {(node.role, words) for node in found for words in (node.name, node.text) if words}
         if all(item in shown for item in wanted):
             return found

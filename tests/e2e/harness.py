@@ -208,22 +208,25 @@ class Shell:
         return windows[0]
 
     def press(self, keys):
-        """Types `keys` (xdotool's names, "ctrl+r") into the window, made active first as a user
-        would by clicking on it."""
-        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.window()), "key",
+        """Types `keys` (xdotool's names, "ctrl+r") into the window, raised and focused first as
+        a user would by clicking on it."""
+        window = str(self.window())
+        subprocess.run(["xdotool", "windowraise", window, "windowfocus", "--sync", window, "key",
                         "--clearmodifiers", keys], check=True)
 
     def click(self, x, y, button=1, screen=False):
-        """Clicks `button` at `x`, `y` in the window (or on the screen), the window raised and
-        active first."""
-        window = str(self.window())
-        where = [] if screen else ["--window", window]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window, "mousemove", "--sync", *where,
-                        str(x), str(y), "click", str(button)], check=True)
+        """Clicks `button` at `x`, `y` in the window (or on the screen)."""
+        where = [] if screen else ["--window", str(self.window())]
+        subprocess.run(["xdotool", "mousemove", *where, str(x), str(y), "click",
+                        str(button)], check=True)
+
+    def request_close(self):
+        """Asks the window to close, as its close button does."""
+        xwindow.close(self.window())
 
     def close(self, timeout=20.0):
         """Closes the window as a user would and returns the exit status."""
-        xwindow.close(self.window())
+        self.request_close()
         return self.process.wait(timeout=timeout)
 
     def stop(self):

@@ -20,7 +20,8 @@ class Permissions(ShellTest):
 
     def answer(self, question, button):
         """Waits for the dialog that asks `question` and clicks `button` in it."""
-        shown = accessible.wait_for(self.shell.process.pid, [("label", question), ("push button", button)])
+        shown = accessible.wait_for(self.shell.process.pid, [("label", question), ("push button", button)],
+                                    windows={"alert"})
         self.shell.click(*next(node for node in shown if node.name == button).centre(), screen=True)
 
     def test_answers_given_in_the_dialog_are_kept_across_a_restart(self):
@@ -47,7 +48,7 @@ class Permissions(ShellTest):
         # (The engine tells pages that ask about a refused location "prompt", not "denied".)
         self.assertEqual(self.site.report("geolocation")["code"], DENIED)
         self.assertEqual(len(self.notifications.calls(2)), 2)
-        self.assertEqual([node for node in accessible.nodes(again.process.pid) if node.role == "alert"], [])
+        self.assertEqual(accessible.nodes(again.process.pid, windows={"alert"}), [])
         self.assertTrue((self.home / "data" / "com.ruvo.solvane" / "permissions.json").is_file())
         self.assertEqual(again.close(), 0)
 

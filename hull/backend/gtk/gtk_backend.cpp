@@ -3,6 +3,7 @@
 #include "hull/fatal.h"
 #include "hull/thread.h"
 
+#include "gtk_close_guard.h"
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
 #include "gtk_permission_requests.h"
@@ -73,7 +74,7 @@ class GtkBackend final : public Backend {
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
         }
         GtkWidget* window = build_window(settings, view, parent);
-        attach(window, view, settings.label);
+        attach(window, view, settings.label, false);
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
         if (settings.visible)
@@ -123,13 +124,15 @@ class GtkBackend final : public Backend {
     }
 
   private:
-    // Registers a window and its web view, and gives the web view what every page needs.
-    void attach(GtkWidget* window, WebKitWebView* view, const std::string& label) {
+    // Registers a window and its web view, and gives the web view what every page needs. Only
+    // a popup's page may close its window itself.
+    void attach(GtkWidget* window, WebKitWebView* view, const std::string& label, bool popup) {
         webviews_[view] = WebviewRecord{++last_webview_id_, label, label, window};
         g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
         g_object_set_data(G_OBJECT(window), "hull-webview", view);
         bind_navigation_keys(window, view);
+        guard_close(window, view, popup);
         replace_failed_loads(view, product_);
         ask_for_permissions(view, product_);
         allow_popups(
@@ -139,7 +142,8 @@ class GtkBackend final : public Backend {
                     return false;
                 // Never "main": a popup gets the grants of no window.
                 attach(window, popup,
-                       found->second.window_label + "-popup-" + std::to_string(++last_popup_id_));
+                       found->second.window_label + "-popup-" + std::to_string(++last_popup_id_),
+                       true);
                 return true;
             });
     }

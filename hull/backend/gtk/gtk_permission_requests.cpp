@@ -114,11 +114,11 @@ void ask(WebKitWebView* view, ViewPermissions* state, SitePermissions* store,
     auto* asking = new Asking{WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), state, store,
                               std::move(question), state->origin};
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    // Not modal: however often a page asks, the window can still be closed.
     GtkWidget* dialog = gtk_message_dialog_new(
         gtk_widget_is_toplevel(window) ? GTK_WINDOW(window) : nullptr,
-        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-        GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s wants to %s.", asking->origin.c_str(),
-        asking->question.wants.c_str());
+        GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s wants to %s.",
+        asking->origin.c_str(), asking->question.wants.c_str());
     if (asking->question.kept)
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
                                                  "%s remembers your answer for this site.",

@@ -32,10 +32,6 @@ void follow_title(WebKitWebView* popup, GParamSpec*, gpointer window) {
         gtk_window_set_title(GTK_WINDOW(window), name);
 }
 
-void close_window(WebKitWebView* popup, gpointer) {
-    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(popup)));
-}
-
 // The popup's opener while it lives, as a strong reference.
 std::unique_ptr<WebKitWebView, decltype(&g_object_unref)> opener_of(WebKitWebView* popup) {
     auto* opener = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(popup), "hull-opener"));
@@ -78,7 +74,6 @@ void on_ready_to_show(WebKitWebView* popup, gpointer data) {
     }
     g_signal_connect(popup, "notify::title", G_CALLBACK(follow_title), window);
     g_signal_connect(popup, "notify::uri", G_CALLBACK(follow_title), window);
-    g_signal_connect(popup, "close", G_CALLBACK(close_window), nullptr);
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(popup));
 }
