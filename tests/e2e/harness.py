@@ -170,9 +170,9 @@ def make_home():
 class Shell:
     """One run of the shell, in a fresh home unless it is given one, so that profile folders
     start empty; what it hands to the desktop's default handler is recorded. A home it was given
-    is left in place for the next run."""
+    is left in place for the next run. `executable` replaces the shell under test."""
 
-    def __init__(self, args=(), env=None, home=None):
+    def __init__(self, args=(), env=None, home=None, executable=None):
         self.owns_home = home is None
         self.home = make_home() if home is None else home
         self.open_log = self.home / "opened.log"
@@ -191,7 +191,7 @@ class Shell:
         os.close(descriptor)
         self.log = Path(log_name)
         with open(self.log, "wb") as log:
-            self.process = subprocess.Popen([os.environ["SOLVANE_EXE"], *args], env=environment,
+            self.process = subprocess.Popen([executable or os.environ["SOLVANE_EXE"], *args], env=environment,
                                             stdout=log, stderr=subprocess.STDOUT)
 
     def opened(self, count, timeout=10.0):

@@ -75,21 +75,39 @@ class DownloadsTest(ShellTest):
         self.notifications = Notifications(self)
         super().setUp()
 
+    def download_events(self):
+        """What the page heard, by event, once every download has finished or failed."""
+        heard = {}
+        while len(heard.get("finished", [])) < 4 or not heard.get("failed"):
+            report = self.site.report("download-event")
+            heard.setdefault(report["event"].removeprefix("hull://download-"), []).append(report["payload"])
+        return heard
+
     def check_downloads_into(self, folder, present, reports):
         """Every download lands in `folder` beside the files in `present`, which stay as they
-        were, the two reports under the names `reports`; the broken one leaves nothing behind."""
-        self.site.report("downloads-started")
+        were, the two reports under the names `reports`; the broken one leaves nothing behind;
+        the page hears of each."""
+        heard = self.download_events()
         saved = [*reports, "export.csv", "escape.txt"]
-        expected_names = set(present) | set(saved)
-        settled = wait_for(lambda: set(folder_contents(folder)) == expected_names)
         contents = folder_contents(folder)
-        self.assertTrue(settled, {name: body[:40] for name, body in contents.items()})
+        self.assertEqual(set(contents), set(present) | set(saved))
         for name, body in present.items():
             self.assertEqual(contents[name], body, name)
         self.assertCountEqual([contents[name] for name in reports], [FIRST, SECOND])
         self.assertEqual(contents["export.csv"], EXPORT)
         self.assertEqual(contents["escape.txt"], ESCAPE)
         self.assertFalse((self.home / "escape.txt").exists())
+
+        def at(name):
+            return str(folder / name)
+        self.assertCountEqual([(e["name"], e["path"]) for e in heard["started"]],
+                              [(name, at(name)) for name in [*saved, "broken.bin"]])
+        self.assertIn({"name": "broken.bin", "path": at("broken.bin"), "size": 1000000}, heard["started"])
+        self.assertCountEqual(heard["finished"],
+                              [{"name": name, "path": at(name), "size": len(contents[name])} for name in saved])
+        [failed] = heard["failed"]
+        self.assertEqual((failed["name"], failed["path"]), ("broken.bin", at("broken.bin")))
+        self.assertIn("ended after", failed["error"])
 
         notices = self.notifications.calls(4)
         self.assertCountEqual([(n["application"], n["summary"], n["body"]) for n in notices],
@@ -121,6 +139,13 @@ class CutShortByTheEnd(ShellTest):
 
     def test_closing_the_window_mid_download_leaves_nothing_behind(self):
         folder = self.home / "Downloads"
+        started = self.site.report("download-event")
+        self.assertEqual(started, {"name": "download-event", "event": "hull://download-started",
+                                   "payload": {"name": "stalled.bin", "path": str(folder / "stalled.bin"),
+                                               "size": 1000000}})
+        progress = self.site.report("download-event")
+        self.assertEqual(progress["event"], "hull://download-progress")
+        self.assertGreater(progress["payload"]["received"], 0)
         work = folder / ".stalled.bin.download"
         self.assertTrue(wait_for(lambda: work.is_dir() and any(work.iterdir())))
         self.assertEqual(folder_contents(folder), {"stalled.bin": b"", ".stalled.bin.download": None})

@@ -3,6 +3,7 @@
 #include "desktop_notification.h"
 
 #include "hull/download_file.h"
+#include "hull/platform_events.h"
 #include "hull/result.h"
 
 #include <glib/gstdio.h>
@@ -108,7 +109,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 
     nlohmann::json payload = described(*job);
     payload["size"] = job->size ? nlohmann::json(*job->size) : nlohmann::json();
-    tell_page(*job, download, "hull://download-started", std::move(payload));
+    tell_page(*job, download, download_started_event, std::move(payload));
     return TRUE;
 }
 
@@ -121,7 +122,7 @@ void on_received_data(WebKitDownload* download, guint64, gpointer data) {
     nlohmann::json payload = described(*job);
     payload["received"] = webkit_download_get_received_data_length(download);
     payload["size"] = job->size ? nlohmann::json(*job->size) : nlohmann::json();
-    tell_page(*job, download, "hull://download-progress", std::move(payload));
+    tell_page(*job, download, download_progress_event, std::move(payload));
 }
 
 void fail(Job& job, WebKitDownload* download, const std::string& reason) {
@@ -130,7 +131,7 @@ void fail(Job& job, WebKitDownload* download, const std::string& reason) {
         job.file->abandon();
     nlohmann::json payload = described(job);
     payload["error"] = reason;
-    tell_page(job, download, "hull://download-failed", std::move(payload));
+    tell_page(job, download, download_failed_event, std::move(payload));
 }
 
 void on_failed(WebKitDownload* download, GError* error, gpointer data) {
@@ -155,7 +156,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
     job->name = utf8_text(done->filename());
     nlohmann::json payload = described(*job);
     payload["size"] = received;
-    tell_page(*job, download, "hull://download-finished", std::move(payload));
+    tell_page(*job, download, download_finished_event, std::move(payload));
     notify_desktop(job->owner.application, "Download complete", job->name);
 }
 

@@ -9,8 +9,8 @@
 
 namespace hull {
 
-// Tells the page that started a download how it goes: "hull://download-started", "-progress",
-// "-finished" or "-failed" with the file's name, path and size.
+// Tells the page that started a download how it goes: the platform's download events, with the
+// file's name, path and size.
 using DownloadReport =
     std::function<void(WebKitWebView* view, std::string_view event, const nlohmann::json& payload)>;
 

@@ -2,6 +2,7 @@
 
 #include "gtk_downloads.h"
 
+#include "hull/app_context.h"
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
@@ -14,13 +15,13 @@ namespace hull {
 
 // The engine's web contexts: one per profile folder, shared by the windows that use it, and a
 // fresh ephemeral one for each private window. Each loads the bridge's web-process extension
-// and saves its downloads safely; a profile folder also keeps the cookies that outlive the
-// session.
+// and serves the asset origin from `assets`, which outlives the profile; each saves its downloads
+// safely, and a profile folder also keeps the cookies that outlive the session.
 class WebviewProfile {
   public:
     // `application` names the program in the notices it shows.
-    WebviewProfile(std::string application, DownloadReport downloads)
-        : application_(std::move(application)), downloads_(std::move(downloads)) {}
+    WebviewProfile(const AssetTable& assets, std::string application, DownloadReport downloads)
+        : assets_(assets), application_(std::move(application)), downloads_(std::move(downloads)) {}
     WebviewProfile(const WebviewProfile&) = delete;
     WebviewProfile& operator=(const WebviewProfile&) = delete;
     ~WebviewProfile();
@@ -33,6 +34,7 @@ class WebviewProfile {
     WebKitWebContext* new_context(WebKitWebsiteDataManager* data,
                                   std::optional<std::string> data_folder);
 
+    const AssetTable& assets_;
     std::string application_;
     DownloadReport downloads_;
     std::map<std::string, WebKitWebContext*> contexts_;
