@@ -37,6 +37,7 @@ class Popups(ShellTest):
         self.assertEqual((message["data"], message["origin"]),
                          (f"signed in at 127.0.0.1:{REMOTE_PORT}", f"http://127.0.0.1:{REMOTE_PORT}"))
         self.assertEqual(message["opened"], {"remote": True})
+        self.assertEqual(message["windows"], ["main", "main-popup-1"])
         self.assertEqual(len(self.popup_windows(1)), 1)
 
         # A page of the front end's origin in a popup is local, but the window is not "main".
@@ -44,7 +45,9 @@ class Popups(ShellTest):
         local = self.site.report("popup")
         self.assertEqual(local["calls"], {"greet": {"ok": True, "value": "Hello, popup" + SUFFIX},
                                           "appName": rejected("Command plugin:app|name not allowed by ACL")})
-        self.assertEqual(self.site.report("message")["data"], "signed in at 127.0.0.1:47813")
+        message = self.site.report("message")
+        self.assertEqual(message["data"], "signed in at 127.0.0.1:47813")
+        self.assertEqual(message["windows"], ["main", "main-popup-1", "main-popup-2"])
         # That one closed itself; the other closes with "main", and the program ends.
         self.assertEqual(len(self.popup_windows(1)), 1)
         self.assertEqual(self.shell.close(), 0)
