@@ -49,6 +49,18 @@ def _handler(site):
             if path == "/data.json":
                 self._send(json.dumps(site.data).encode(), "application/json")
                 return
+            if path == "/hang":  # a navigation that does not finish while a test looks
+                time.sleep(8)
+                self._send(b"late", "text/html")
+                return
+            if path == "/attachment":  # a navigation the engine downloads instead of showing
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="attached.bin"')
+                self.send_header("Content-Length", "4")
+                self.end_headers()
+                self.wfile.write(b"data")
+                return
             name = site.front_page if path == "/" else path.lstrip("/")
             file = (PAGES / name).resolve()
             if PAGES not in file.parents or not file.is_file():
@@ -327,7 +339,9 @@ class ShellTest(unittest.TestCase):
 
     front_page = "index.html"
     routes = {}
+    site_data = {}  # served as /data.json from the start
     serve_front_end = True  # from the start; otherwise the test starts it
+    start_shell = True  # false: the test starts its shells itself
     shell_env = {}
     window_manager = False
 
@@ -339,7 +353,10 @@ class ShellTest(unittest.TestCase):
 
     def setUp(self):
         self.site = Site(self.front_page, routes=self.routes, serve_front_end=self.serve_front_end)
+        self.site.data = dict(self.site_data)
         self.addCleanup(self.site.close)
+        if not self.start_shell:
+            return
         self.home = make_home()
         self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
         self.prepare_home(self.home)

@@ -1,12 +1,28 @@
-"""Closing the window: a page with unsaved work may ask "Leave page?", and nothing a page does
-can keep the program from ending."""
+"""Closing the window ends the program with status 0 whatever the page is doing; a page with
+unsaved work may ask "Leave page?"."""
 import unittest
 
 import accessible
-from harness import ShellTest
+from harness import Shell, ShellTest
 
 QUESTION = [("label", "Leave page?"), ("label", "Changes you made may not be saved."),
             ("push button", "Stay"), ("push button", "Leave")]
+
+
+class Closing(ShellTest):
+    front_page = "busy.html"
+    start_shell = False
+
+    def test_closes_a_window_whose_page_is_busy(self):
+        for way in ("loop", "dialogs", "calls", "leaving"):
+            with self.subTest(way=way):
+                self.site.data = {"way": way}
+                shell = Shell()
+                self.addCleanup(shell.stop)
+                self.site.report("busy")
+                shell.window()
+                # Generous: a close that waits on the page would take far longer.
+                self.assertEqual(shell.close(timeout=5), 0)
 
 
 class UnsavedWork(ShellTest):
@@ -49,11 +65,11 @@ class UnsavedWork(ShellTest):
         self.assertEqual(self.shell.close(), 0)
 
 
-class BusyPage(ShellTest):
-    front_page = "busy.html"
+class StuckAfterWork(ShellTest):
+    front_page = "stuck.html"
     window_manager = True
 
-    def test_a_page_that_stops_answering_cannot_keep_the_window_open(self):
+    def test_a_page_that_stops_answering_after_the_user_worked_in_it_cannot_keep_the_window_open(self):
         self.shell.click(*self.site.report("ready")["work"])
         self.site.report("working")
         self.assertEqual(self.shell.close(), 0)
