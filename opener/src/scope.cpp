@@ -14,11 +14,11 @@ namespace {
 hull::Result<AppSelector> read_selector(const nlohmann::json& object) {
     auto app = object.find("app");
     if (app == object.end())
-        return AppSelector{DefaultHandlerOnly{}};
+        return AppSelector{AppSelector::Kind::default_handler, {}};
     if (app->is_boolean())
-        return AppSelector{app->get<bool>()};
+        return AppSelector{app->get<bool>() ? AppSelector::Kind::any : AppSelector::Kind::none, {}};
     if (app->is_string())
-        return AppSelector{app->get<std::string>()};
+        return AppSelector{AppSelector::Kind::named, app->get<std::string>()};
     return hull::Error{"invalid type: " + hull::args::describe(*app) +
                        ", expected a boolean or a program name"};
 }
@@ -81,11 +81,17 @@ hull::Status check(const hull::Scope<ScopeEntry>& scope, ScopeEntry::Target targ
 } // namespace
 
 bool accepts(const AppSelector& selector, const std::optional<std::string>& program) {
-    if (std::holds_alternative<DefaultHandlerOnly>(selector))
+    switch (selector.kind) {
+    case AppSelector::Kind::default_handler:
         return !program;
-    if (const bool* enabled = std::get_if<bool>(&selector))
-        return *enabled;
-    return program && *program == std::get<std::string>(selector);
+    case AppSelector::Kind::any:
+        return true;
+    case AppSelector::Kind::none:
+        return false;
+    case AppSelector::Kind::named:
+        return program && *program == selector.program;
+    }
+    return false;
 }
 
 hull::Result<ScopeEntry> ScopeEntry::from_json(const nlohmann::json& value) {

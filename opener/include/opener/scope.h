@@ -5,14 +5,15 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace opener {
 
 // Which program may open an entry's targets: only the system's default handler, any or none,
 // or one named program.
-struct DefaultHandlerOnly {};
-using AppSelector = std::variant<DefaultHandlerOnly, bool, std::string>;
+struct AppSelector {
+    enum class Kind { default_handler, any, none, named } kind = Kind::default_handler;
+    std::string program; // the name, for `named`
+};
 
 bool accepts(const AppSelector& selector, const std::optional<std::string>& program);
 
