@@ -6,12 +6,14 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon)
+# libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.
+fuzzing=(clang-16 libclang-rt-16-dev)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
          xdotool x11-utils imagemagick python3)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${display[@]}") ;;
-  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}") ;;
+  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}" "${fuzzing[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
