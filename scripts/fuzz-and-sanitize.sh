@@ -25,8 +25,11 @@ cmake --build "$build" --target unit_tests solvane fake_file_manager fuzz_all
   cd "$build"
   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ./unit_tests --gtest_brief=1
   ctest --output-on-failure -R '^contextgen_'
-  # The engine and the toolkit keep one-time allocations to the end of the process, which the
-  # leak checker would report on every exit: leaks are looked for in the units, not here.
+  # Only the shell's own process is instrumented: the engine's web and network processes are
+  # its own programs, and the extension they load is built without sanitizers, so ASan's signal
+  # handling never meets the engine's. Leaks are looked for in the units, not here: fontconfig,
+  # under the toolkit, keeps caches to the end of the process, which the leak checker would
+  # report on every exit.
   ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
     xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
     ctest --output-on-failure -R '^e2e_bridge$'
