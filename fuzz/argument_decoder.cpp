@@ -32,10 +32,10 @@ void decode(const hull::Payload& payload) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    // As the bridge hands them on: arguments as the page sent them, or bytes.
-    for (const std::string& envelope : {"{\"cmd\":\"c\",\"args\":" + std::string(text) + "}",
-                                        "{\"cmd\":\"c\",\"bytes\":\"" + std::string(text) + "\"}"})
-        if (auto call = hull::parse_bridge_envelope(envelope))
-            decode(call->payload);
+    // As the bridge hands them on: arguments as the page sent them, or bytes, raw or in base64.
+    for (char kind : {'j', 'r', 'b'})
+        if (auto header = hull::read_call_header(kind + std::string("\"c\"\n") + std::string(text)))
+            if (auto payload = hull::read_call_payload(*header))
+                decode(*payload);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Address parsing, its normal form, reference resolution and the origin decision.
+// Address parsing, its normal form, reference resolution, and the origin decision from a
+// document's serialised origin.
 #include "fuzz_input.h"
 
 #include "hull/origin.h"
@@ -7,23 +8,26 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto parts = fuzz::split(data, size, 2);
     static const hull::Url base = hull::Url::parse("http://127.0.0.1:47813/a/b?c#d").value();
     static const hull::AssetOrigin assets{"hull", "localhost", {"asset"}};
+    auto parts = fuzz::split(data, size, 2);
+    std::string_view first = parts[0], second = parts[1];
 
-    if (auto url = hull::Url::parse(parts[0])) {
+    if (auto url = hull::Url::parse(first)) {
         // The normal form reads back as itself.
         auto again = hull::Url::parse(url->to_string());
         fuzz::require(again.ok(), "a normalised address parses");
         fuzz::require(*again == *url, "a normalised address parses to the same address");
-        (void)url->resolve(parts[1]);
+        (void)url->resolve(second);
+        // The origin serialised from an address decides as the address compares.
+        bool local = hull::decide_origin(hull::origin_of(first), first, base, assets).local;
         if (url->same_origin(base))
-            fuzz::require(hull::decide_origin(parts[0], base, assets).local,
-                          "an address of the front end's origin is local");
+            fuzz::require(local, "a document of the front end's origin is local");
     }
-    hull::Origin origin = hull::decide_origin(parts[0], base, assets);
-    if (origin.local)
-        fuzz::require(hull::Url::parse(parts[0]).ok(), "only a well-formed address is local");
-    (void)base.resolve(parts[0]);
+    fuzz::require(!hull::decide_origin("null", first, base, assets).local,
+                  "an opaque origin is never local");
+    if (hull::decide_origin(first, second, base, assets).local)
+        fuzz::require(hull::Url::parse(first).ok(), "only a well-formed origin is local");
+    (void)base.resolve(first);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: on Linux the unit tests, generator checks and end-to-end
 # tests in the real engine under a virtual display and a private session bus; then the
-# Windows build's tests under Wine; then the sanitizer builds' tests and the fuzz targets.
+# Windows build's tests under Wine; then the packages; then the sanitizer build's tests and
+# the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -14,4 +15,5 @@ cmake --build "$root/build"
 "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
 (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
 
+"$root/scripts/test-packages.sh"
 "$root/scripts/fuzz-and-sanitize.sh"

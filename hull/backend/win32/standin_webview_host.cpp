@@ -25,6 +25,10 @@ class StandInHost final : public WebviewHost {
                    height * 2 / 3, TRUE);
     }
 
+    // No page runs here, so nothing can be delivered or inspected.
+    void deliver(const PageRef&, const std::string&) override {}
+    Status toggle_devtools() override { return Error{"this build carries no web view to inspect"}; }
+
   private:
     HWND label_ = nullptr;
 };
