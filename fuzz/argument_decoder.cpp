@@ -33,9 +33,12 @@ void decode(const hull::Payload& payload) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     // As the bridge hands them on: arguments as the page sent them, or bytes, raw or in base64.
-    for (char kind : {'j', 'r', 'b'})
-        if (auto header = hull::read_call_header(kind + std::string("\"c\"\n") + std::string(text)))
+    // The header reads the payload in place, so the envelope outlives it.
+    for (char kind : {'j', 'r', 'b'}) {
+        std::string envelope = kind + std::string("\"c\"\n") + std::string(text);
+        if (auto header = hull::read_call_header(envelope))
             if (auto payload = hull::read_call_payload(*header))
                 decode(*payload);
+    }
     return 0;
 }
