@@ -53,6 +53,19 @@ class Popups(ShellTest):
         self.assertEqual(self.shell.close(), 0)
 
 
+class ClosedWithCallsPending(ShellTest):
+    front_page = "popups.html"
+    window_manager = True
+
+    def test_replies_and_events_for_a_closed_popup_are_dropped_and_the_shell_goes_on(self):
+        front = self.site.report("front")
+        self.shell.click(*front["flood"])
+        after = self.site.report("after-flood")
+        self.assertEqual(after["greet"], {"ok": True, "value": "Hello, still" + SUFFIX})
+        self.assertEqual(after["windows"], ["main"])
+        self.assertEqual(self.shell.close(), 0)
+
+
 class ContextMenu(ShellTest):
     front_page = "navigation.html"
     window_manager = True
