@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: on Linux the unit tests, generator checks and end-to-end
 # tests in the real engine under a virtual display and a private session bus; then the
-# Windows build's tests under Wine; then the packages.
+# Windows build's tests under Wine; then the packages; then the sanitizer build's tests and
+# the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
 
+# The end-to-end tests read windows through the accessibility bus with the system Python's
+# GObject bindings.
 cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
-      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" >/dev/null
+      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$root/build"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@")
 
@@ -15,3 +18,4 @@ cmake --build "$root/build"
 (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
 
 "$root/scripts/test-packages.sh"
+"$root/scripts/fuzz-and-sanitize.sh"
