@@ -1,9 +1,11 @@
 // The Windows engine: Win32 windows, each holding a web view host.
-#include "hull/backend.h"
+#include "win32_backend.h"
+
 #include "hull/fatal.h"
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
+#include "hresult_text.h"
 #include "webview_host.h"
 #include "webview_runtime.h"
 
@@ -38,8 +40,8 @@ HICON icon_handle(const std::optional<RgbaImage>& icon) {
 
 class Win32Backend final : public Backend {
   public:
-    Win32Backend(const AppContext& context, CallReceiver receiver)
-        : context_(context), receiver_(std::move(receiver)),
+    Win32Backend(const AppContext& context, CallReceiver receiver, WebviewApi webview)
+        : context_(context), receiver_(std::move(receiver)), webview_(std::move(webview)),
           runtime_version_(installed_runtime_version()),
           icon_(icon_handle(context.default_window_icon)) {
         WNDCLASSEXW messages{};
@@ -105,13 +107,12 @@ class Win32Backend final : public Backend {
         if (settings.center)
             center(window);
 
-        WebviewHostSetup host{profile_folder(context_.config.identifier).value_or(L""),
-                              browser_arguments(settings, false), &setup, receiver_,
-                              CallSender{settings.label, settings.label, {}}};
-        windows_[window] = WindowRecord{&settings, create_webview_host(window, host)};
-        RECT client;
-        GetClientRect(window, &client);
-        windows_[window].host->resize(client);
+        auto created = create_host(window, settings, setup);
+        if (!created) {
+            windows_.erase(window); // not a window closing: no exit request follows
+            DestroyWindow(window);
+            return Error{created.error()};
+        }
 
         int show = !settings.visible    ? SW_HIDE
                    : settings.maximized ? SW_SHOWMAXIMIZED
@@ -149,6 +150,27 @@ class Win32Backend final : public Backend {
     }
 
   private:
+    // The window is known while its web view is made, so that the messages the wait runs find
+    // it; the web view then follows it.
+    Status create_host(HWND window, const WindowSettings& settings, const WebviewSetup& setup) {
+        auto profile = profile_folder(settings, context_.config.identifier);
+        if (!profile)
+            return Error{profile.error()};
+        windows_[window] = WindowRecord{&settings, nullptr};
+        WebviewHostSetup host{*profile,
+                              browser_arguments(settings, false),
+                              &settings,
+                              &setup,
+                              CallSender{settings.label, settings.label, {}},
+                              receiver_,
+                              [this](std::function<void()> task) { post(std::move(task)); }};
+        auto created = create_webview_host(window, host, webview_);
+        if (!created)
+            return Error{created.error()};
+        windows_[window].host = std::move(*created);
+        return success();
+    }
+
     void register_window_class(const std::wstring& name) {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof window_class;
@@ -208,21 +230,41 @@ class Win32Backend final : public Backend {
         Win32Backend* self = self_of(window, message, lparam);
         auto found = self ? self->windows_.find(window) : decltype(self->windows_.end()){};
         bool known = self && found != self->windows_.end();
+        WebviewHost* host = known ? found->second.host.get() : nullptr;
         switch (message) {
         case WM_SIZE:
-            if (known && found->second.host) {
+            if (host) {
+                // A minimised window's web view is hidden, so the runtime can rest it.
+                host->set_visible(wparam != SIZE_MINIMIZED && IsWindowVisible(window));
                 RECT client;
                 GetClientRect(window, &client);
-                found->second.host->resize(client);
+                host->resize(client);
             }
             return 0;
+        case WM_SHOWWINDOW:
+            if (host)
+                host->set_visible(wparam != FALSE && !IsIconic(window));
+            return 0;
+        case WM_MOVE:
+            if (host)
+                host->window_moved();
+            return 0;
+        case WM_SETFOCUS:
+            if (host)
+                host->focus();
+            return 0;
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_GETMINMAXINFO:
             if (known)
                 self->limit_size(*found->second.settings, reinterpret_cast<MINMAXINFO*>(lparam),
                                  window);
             return 0;
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_CLOSE:
             if (known && !found->second.settings->closable)
                 return 0;
@@ -258,6 +300,7 @@ class Win32Backend final : public Backend {
 
     const AppContext& context_;
     CallReceiver receiver_;
+    WebviewApi webview_;
     std::optional<std::string> runtime_version_;
     HICON icon_;
     HWND message_window_ = nullptr;
@@ -269,13 +312,26 @@ class Win32Backend final : public Backend {
 
 } // namespace
 
+std::unique_ptr<Backend> make_win32_backend(const AppContext& context,
+                                            Backend::CallReceiver receiver, WebviewApi webview) {
+    return std::make_unique<Win32Backend>(context, std::move(receiver), std::move(webview));
+}
+
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
                                                 Backend::CallReceiver receiver) {
     if (auto fixed = apply_fixed_runtime(context.config.packaging.webview_install_mode); !fixed)
         fatal(fixed.error());
     if (!on_first_thread())
         fatal("the event loop must be created on the main thread");
-    return std::unique_ptr<Backend>(std::make_unique<Win32Backend>(context, std::move(receiver)));
+    // The runtime's objects live in the first thread's apartment; its windows follow each
+    // monitor's scale.
+    if (HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(apartment))
+        return Error{"cannot enter a single-threaded apartment: " + hresult_text(apartment)};
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    auto webview = load_webview_loader();
+    if (!webview)
+        return Error{webview.error()};
+    return make_win32_backend(context, std::move(receiver), std::move(*webview));
 }
 
 AssetOrigin asset_origin() {
