@@ -44,7 +44,7 @@ endif()
 
 # The header names <EventToken.h>, which MinGW-w64 spells in lower case.
 set(webview2_compat ${webview2_root}/compat)
-file(WRITE ${webview2_compat}/EventToken.h "#include <eventtoken.h>\n")
+file(CONFIGURE OUTPUT ${webview2_compat}/EventToken.h CONTENT "#include <eventtoken.h>\n")
 
 add_library(webview2_sdk INTERFACE)
 target_include_directories(webview2_sdk SYSTEM INTERFACE ${webview2_native}/include ${webview2_compat})

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs, and only when some are missing.
+# Installs the Debian packages a task needs, and only when some are missing. The Windows build
+# also needs the .NET SDK (for restoring the WebView2 SDK package), which is not a Debian package.
 # Usage: install-deps.sh run|test|windows
 set -euo pipefail
 
@@ -7,7 +8,7 @@ build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohm
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
-         xdotool x11-utils imagemagick python3)
+         xdotool x11-utils imagemagick python3 nodejs)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${display[@]}") ;;
