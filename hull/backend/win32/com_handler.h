@@ -1,8 +1,7 @@
 #pragma once
 
-#include "com_ref.h"
+#include "com_object.h"
 
-#include <atomic>
 #include <utility>
 
 namespace hull {
@@ -15,28 +14,9 @@ class ComHandler;
 
 template <class Interface, class Function, class Owner, class... Args>
 class ComHandler<Interface, Function, HRESULT (STDMETHODCALLTYPE Owner::*)(Args...)> final
-    : public Interface {
+    : public ComObject<Interface> {
   public:
     explicit ComHandler(Function function) : function_(std::move(function)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_of<Interface>())) {
-            AddRef();
-            *out = static_cast<Interface*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
         auto keep = ComRef<Interface>::share(this);
@@ -49,7 +29,6 @@ class ComHandler<Interface, Function, HRESULT (STDMETHODCALLTYPE Owner::*)(Args.
     }
 
   private:
-    std::atomic<ULONG> references_{1};
     Function function_;
 };
 

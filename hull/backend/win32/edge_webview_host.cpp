@@ -99,13 +99,14 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
     bool deliver(const FrameKey& key, std::string_view json) {
-        std::wstring message = widen(json);
+        auto post = [&](const auto& target) {
+            return SUCCEEDED(target->PostWebMessageAsJson(widen(json).c_str()));
+        };
         if (key.frame == top_frame)
-            return webview_ && key.document == top_document_ &&
-                   SUCCEEDED(webview_->PostWebMessageAsJson(message.c_str()));
+            return webview_ && key.document == top_document_ && post(webview_);
         auto found = frames_.find(key.frame);
         return found != frames_.end() && key.document == found->second.document &&
-               SUCCEEDED(found->second.frame->PostWebMessageAsJson(message.c_str()));
+               post(found->second.frame);
     }
 
     void close() {
@@ -344,14 +345,20 @@ class Session final : public std::enable_shared_from_this<Session> {
             document = found->second.document;
         }
         LPWSTR text = nullptr;
-        if (FAILED(args->TryGetWebMessageAsString(&text)))
-            return CoTaskMemFree(text);
-        auto call = parse_page_call(take_text(text));
+        HRESULT read = args->TryGetWebMessageAsString(&text);
+        std::wstring message = take_text(text);
+        if (FAILED(read)) // not a text, so not the transport's
+            return;
+        auto call = parse_page_call(message);
+        if (!call)
+            return;
         LPWSTR source = nullptr;
-        if (!call || FAILED(args->get_Source(&source)))
-            return CoTaskMemFree(source);
+        HRESULT sourced = args->get_Source(&source);
+        std::wstring address = take_text(source);
+        if (FAILED(sourced))
+            return;
         CallSender sender = setup_.sender;
-        sender.frame_url = narrow(take_text(source));
+        sender.frame_url = narrow(address);
         setup_.calls(call->message, sender, reply_to(FrameKey{frame, document}, call->id));
     }
 

@@ -17,7 +17,6 @@ namespace hull {
 
 HULL_INTERFACE_ID(ICoreWebView2Environment10)
 HULL_INTERFACE_ID(ICoreWebView2EnvironmentOptions)
-HULL_INTERFACE_ID(ICoreWebView2Controller2)
 HULL_INTERFACE_ID(ICoreWebView2Controller4)
 HULL_INTERFACE_ID(ICoreWebView2Settings2)
 HULL_INTERFACE_ID(ICoreWebView2_4)

@@ -244,7 +244,7 @@ class Win32Backend final : public Backend {
         case WM_SHOWWINDOW:
             if (host)
                 host->set_visible(wparam != FALSE && !IsIconic(window));
-            return 0;
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_MOVE:
             if (host)
                 host->window_moved();
