@@ -128,7 +128,10 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
     void on_environment(HRESULT result, ICoreWebView2Environment* environment) {
-        if (auto failed = check(result, "create the web view environment"); !failed)
+        // A success without an object is a failure all the same.
+        if (auto failed =
+                check(environment ? result : E_POINTER, "create the web view environment");
+            !failed)
             return fail(failed.error());
         environment_ = ComRef<ICoreWebView2Environment>::share(environment);
         auto environment10 =
@@ -155,7 +158,7 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
     void on_controller(HRESULT result, ICoreWebView2Controller* controller) {
-        if (auto failed = check(result, "create the web view"); !failed)
+        if (auto failed = check(controller ? result : E_POINTER, "create the web view"); !failed)
             return fail(failed.error());
         controller_ = ComRef<ICoreWebView2Controller>::share(controller);
         if (auto configured = configure(); !configured)
