@@ -299,6 +299,17 @@ TEST_F(EdgeWebviewHost, DropsRepliesWhoseDocumentOrFrameIsGone) {
         << "the new document's own calls are answered";
 }
 
+TEST_F(EdgeWebviewHost, DeliversAMessageToTheTopFramesCurrentDocumentOnly) {
+    auto host = created();
+    runtime().webview.load_new_document();
+    EXPECT_FALSE(host->deliver(hull::FrameKey{0, 0}, R"({"hull":"event"})"))
+        << "the document before this one";
+    EXPECT_FALSE(host->deliver(hull::FrameKey{99, 1}, R"({"hull":"event"})")) << "no such frame";
+    EXPECT_TRUE(runtime().webview.received.empty());
+    EXPECT_TRUE(host->deliver(hull::FrameKey{0, 1}, R"({"hull":"event"})"));
+    EXPECT_EQ(runtime().webview.received, std::vector<std::string>{R"({"hull":"event"})"});
+}
+
 TEST_F(EdgeWebviewHost, AReplyFromAWorkerReachesThePageThroughTheUiThread) {
     auto host = created();
     runtime().webview.post(app_page, L"9:KEY{}");
