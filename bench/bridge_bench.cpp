@@ -1,10 +1,11 @@
-// In-process cost of the permission check and of one greet call through the whole bridge
-// (envelope parsing, origin, check, routing, reply serialisation).
+// In-process cost of the permission check and of whole calls through the bridge (envelope
+// parsing, origin, check, routing, reply serialisation).
 #include "command_router.h"
-#include "generated_context.h"
+#include "generated_facility_context.h"
 
 #include "hull/bridge.h"
 
+#include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
 #include <benchmark/benchmark.h>
@@ -30,33 +31,47 @@ void check_refused(benchmark::State& state) {
 }
 BENCHMARK(check_refused);
 
-class NoContext final : public hull::FacilityContext {
+// The whole bridge: envelope, origin, check, table lookup, handler, reply serialisation.
+class BridgeBench : public GeneratedFacilityContext {
   public:
-    hull::TaskPool& async_pool() override { return pool; }
-    hull::TaskPool& blocking_pool() override { return pool; }
-    const hull::AppContext& app() const override { return context; }
-    const hull::PermissionGate& permissions() const override { return gate(); }
-    hull::TaskPool pool{"bench", 1};
-    hull::AppContext context = solvane::generated::context();
+    BridgeBench() {
+        platform_.windows = {{"main", hull::platform::WindowState{}}};
+        dispatcher_ = std::make_unique<hull::Dispatcher>(facilities_, router_, *this);
+        bridge_ = std::make_unique<hull::Bridge>(hull::Bridge::Parts{
+            key_, hull::Url::parse("https://solvane.example/").value(),
+            hull::AssetOrigin{"hull", "localhost", {}}, &gate_, dispatcher_.get()});
+    }
+
+    void run(benchmark::State& state, const std::string& command, const std::string& args) {
+        const std::string message = key_ + "j\"" + command + "\"\n" + args;
+        const hull::CallSender sender{"main", hull::PageRef{"main", 1, 1},
+                                      "https://solvane.example",
+                                      "https://solvane.example/index.html"};
+        std::size_t replied = 0;
+        for (auto _ : state)
+            bridge_->receive(message, sender,
+                             [&](bool, std::string json) { replied += json.size(); });
+        benchmark::DoNotOptimize(replied);
+    }
+
+  private:
+    const std::string key_ = "abcdefghij0123456789";
+    std::vector<std::unique_ptr<hull::Facility>> facilities_ = hull::builtin_facilities();
+    solvane::CommandRouter router_;
+    std::unique_ptr<hull::Dispatcher> dispatcher_;
+    std::unique_ptr<hull::Bridge> bridge_;
 };
 
 void greet_dispatch(benchmark::State& state) {
-    const std::string key = "abcdefghij0123456789";
-    std::vector<std::unique_ptr<hull::Facility>> facilities = hull::builtin_facilities();
-    solvane::CommandRouter router;
-    NoContext context;
-    hull::Bridge bridge(hull::Bridge::Parts{
-        key, hull::Url::parse("https://solvane.example/").value(),
-        hull::AssetOrigin{"hull", "localhost", {}}, &gate(), &facilities, &router, &context});
-    const std::string message = key + R"({"cmd":"greet","args":{"name":"World"}})";
-    const hull::CallSender sender{"main", "main", "https://solvane.example/index.html"};
-    std::size_t replied = 0;
-    for (auto _ : state) {
-        bridge.receive(message, sender, [&](bool, std::string json) { replied += json.size(); });
-    }
-    benchmark::DoNotOptimize(replied);
+    BridgeBench().run(state, "greet", R"({"name":"World"})");
 }
 BENCHMARK(greet_dispatch);
+
+// A facility command found by one lookup in the command tables.
+void window_query_dispatch(benchmark::State& state) {
+    BridgeBench().run(state, "plugin:window|is_always_on_top", "{}");
+}
+BENCHMARK(window_query_dispatch);
 
 void context_creation(benchmark::State& state) {
     for (auto _ : state)

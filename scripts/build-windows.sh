@@ -11,10 +11,12 @@ if ! command -v dotnet >/dev/null; then
 fi
 "$root/scripts/install-deps.sh" windows
 
-# The context generator runs at build time, so it is built for this machine first.
+# The context generator and the package-marker tool run at build time, so they are built for
+# this machine first.
 cmake -S "$root" -B "$root/build-host" -G Ninja -DSOLVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build-host" --target contextgen
+cmake --build "$root/build-host" --target contextgen package_marker
 cmake -S "$root" -B "$root/build-windows" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-      -DSOLVANE_CONTEXTGEN="$root/build-host/contextgen" "$@" >/dev/null
+      -DSOLVANE_CONTEXTGEN="$root/build-host/contextgen" \
+      -DSOLVANE_PACKAGE_MARKER="$root/build-host/package_marker" "$@" >/dev/null
 cmake --build "$root/build-windows"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only when some are missing. The Windows build
 # also needs the .NET SDK (for restoring the WebView2 SDK package), which is not a Debian package.
-# Usage: install-deps.sh run|test|windows
+# Usage: install-deps.sh run|test|windows|package
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
@@ -9,12 +9,19 @@ display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
          xdotool x11-utils imagemagick python3 nodejs)
+packaging=(dpkg-dev file rpm nsis wixl)
+packaging_checks=(lintian desktop-file-utils appstream msitools iproute2)
+
+# The TypeScript check needs npm; Debian ships it apart from Node.js.
+command -v npm >/dev/null || testing+=(nodejs npm)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${display[@]}") ;;
-  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}") ;;
+  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}" "${packaging[@]}"
+              "${packaging_checks[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
-  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
+  package) wanted=("${build[@]}" "${packaging[@]}") ;;
+  *) echo "usage: $0 run|test|windows|package" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: on Linux the unit tests, generator checks and end-to-end
 # tests in the real engine under a virtual display and a private session bus; then the
-# Windows build's tests under Wine.
+# Windows build's tests under Wine; then the packages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -18,3 +18,5 @@ if ! command -v dotnet >/dev/null && [[ "${CI:-}" != true ]]; then
 fi
 "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
 (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
+
+"$root/scripts/test-packages.sh"

@@ -1,56 +1,95 @@
-// The page's side of the bridge. The invoke key stays in this closure; the native poster is
-// taken off the window before any page script runs.
+// The page's side of the bridge. The invoke key stays in this closure; the native connector is
+// taken off the window before any page script runs. Everything the bridge uses is captured
+// here, at document start, so that nothing the page defines later changes what is sent.
 (function () {
   'use strict';
-  const post = window.__hull_post__;
-  if (typeof post !== 'function') return;
-  delete window.__hull_post__;
+  const connect = window.__hull_connect__;
+  if (typeof connect !== 'function') return;
+  delete window.__hull_connect__;
+  const hasOwn = Object.prototype.hasOwnProperty;
+  const apply = Reflect.apply;
+  // A global the engine carried over from the document before keeps that document's bridge.
+  if (apply(hasOwn, window, ['__HULL_IPC__'])) return;
 
   const key = '__HULL_INVOKE_KEY__';
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const PromiseCtor = Promise;
+  const toText = String;
+  const Bytes = Uint8Array;
   const isView = ArrayBuffer.isView;
-  const fromCharCode = String.fromCharCode;
-  const toBase64 = btoa;
+  const getter = function (object, name) {
+    return Object.getOwnPropertyDescriptor(object, name).get;
+  };
+  const bufferLength = getter(ArrayBuffer.prototype, 'byteLength');
+  const typed = Object.getPrototypeOf(Uint8Array.prototype);
+  const typedView = [getter(typed, 'buffer'), getter(typed, 'byteOffset'), getter(typed, 'byteLength')];
+  const dataView = [getter(DataView.prototype, 'buffer'), getter(DataView.prototype, 'byteOffset'),
+                    getter(DataView.prototype, 'byteLength')];
+  const defineProperty = Object.defineProperty;
+  const freeze = Object.freeze;
 
-  function bytesOf(value) {
-    if (value instanceof ArrayBuffer) return new Uint8Array(value);
-    if (isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
-    return null;
-  }
-
-  function base64(bytes) {
-    let binary = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-      binary += fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  function isArrayBuffer(value) {
+    try {
+      apply(bufferLength, value, []);
+      return true;
+    } catch (error) {
+      return false;
     }
-    return toBase64(binary);
   }
 
+  // A fresh view of the bytes an ArrayBuffer or a typed array or DataView holds; null for
+  // anything else. Read through the engine's own accessors, never the page's.
+  function bytesOf(value) {
+    if (value === null || typeof value !== 'object') return null;
+    if (isView(value)) {
+      let accessors = typedView;
+      try { apply(typedView[0], value, []); } catch (error) { accessors = dataView; }
+      return new Bytes(apply(accessors[0], value, []), apply(accessors[1], value, []),
+                       apply(accessors[2], value, []));
+    }
+    return isArrayBuffer(value) ? new Bytes(value) : null;
+  }
+
+  let nativeSink = null;
+  const post = connect(function (message) {
+    if (nativeSink) nativeSink(parse(message));
+  });
+  if (typeof post !== 'function') return;
+
+  // Wire form: key, kind ('j' JSON arguments, 'r' raw bytes), the command as a JSON string, a
+  // line break, then the JSON arguments; raw bytes travel beside the text.
   function invoke(cmd, args) {
     return new PromiseCtor(function (resolve, reject) {
-      let envelope;
+      let text;
+      let bytes;
       try {
-        const bytes = bytesOf(args);
-        envelope = stringify(bytes ? { cmd: String(cmd), bytes: base64(bytes) }
-                                   : { cmd: String(cmd), args: args === undefined ? {} : args });
+        const name = stringify(toText(cmd));
+        bytes = bytesOf(args);
+        text = bytes ? key + 'r' + name + '\n'
+                     : key + 'j' + name + '\n' + stringify(args === undefined ? {} : args);
       } catch (error) {
-        reject(String(error));
+        reject(toText(error));
         return;
       }
-      post(key + envelope, function (ok, reply) {
+      post(text, bytes, function (ok, reply) {
         const value = parse(reply);
         if (ok) resolve(value); else reject(value);
       });
     });
   }
 
-  Object.defineProperty(window, '__HULL_IPC__', {
-    value: Object.freeze({
+  defineProperty(window, '__HULL_IPC__', {
+    value: freeze({
       invoke: invoke,
       os: '__HULL_OS_NAME__',
       fetchCommand: '__HULL_FETCH_COMMAND__',
+      // The event system's one hook for what the native side sends this document.
+      takeNativeMessages: function (sink) {
+        if (nativeSink || typeof sink !== 'function') return false;
+        nativeSink = sink;
+        return true;
+      },
     }),
     writable: false,
     enumerable: false,

@@ -4,41 +4,100 @@
   const ipc = window.__HULL_IPC__;
   if (!ipc) return;
   const invoke = ipc.invoke;
-  const call = function (facility, command) {
-    return function (args) { return invoke('plugin:' + facility + '|' + command, args); };
-  };
-  const calls = function (facility, commands) {
-    const out = {};
-    for (const [name, command] of Object.entries(commands)) out[name] = call(facility, command);
-    return Object.freeze(out);
-  };
-  const api = {
-    app: calls('app', {
+  const events = window.__HULL_EVENTS__;
+  const freeze = Object.freeze;
+  const entries = Object.entries;
+
+  // Facility -> { page name: command }. Each call takes the command's named arguments.
+  const commands = {
+    app: {
       getName: 'name', getVersion: 'version', getIdentifier: 'identifier',
       getHullVersion: 'hull_version', getBundleType: 'bundle_type',
-    }),
-    core: Object.freeze({ invoke: invoke, os: ipc.os }),
-    dpi: Object.freeze({
+      supportsMultipleWindows: 'supports_multiple_windows',
+    },
+    image: { create: 'new', fromBytes: 'from_bytes', fromPath: 'from_path', rgba: 'rgba', size: 'size' },
+    menu: { create: 'new', append: 'append', popup: 'popup', items: 'items' },
+    path: {
+      resolveDirectory: 'resolve_directory', resolve: 'resolve', normalize: 'normalize', join: 'join',
+      dirname: 'dirname', extname: 'extname', basename: 'basename', isAbsolute: 'is_absolute',
+    },
+    tray: { create: 'new', getById: 'get_by_id', removeById: 'remove_by_id' },
+    webview: {
+      getAll: 'get_all_webviews', position: 'webview_position', size: 'webview_size',
+      toggleDevtools: 'internal_toggle_devtools',
+    },
+    window: {
+      getAll: 'get_all_windows', title: 'title', theme: 'theme', scaleFactor: 'scale_factor',
+      innerSize: 'inner_size', outerSize: 'outer_size', innerPosition: 'inner_position',
+      outerPosition: 'outer_position', isFullscreen: 'is_fullscreen', isMinimized: 'is_minimized',
+      isMaximized: 'is_maximized', isFocused: 'is_focused', isDecorated: 'is_decorated',
+      isResizable: 'is_resizable', isMaximizable: 'is_maximizable', isMinimizable: 'is_minimizable',
+      isClosable: 'is_closable', isVisible: 'is_visible', isEnabled: 'is_enabled',
+      isAlwaysOnTop: 'is_always_on_top', currentMonitor: 'current_monitor',
+      primaryMonitor: 'primary_monitor', monitorFromPoint: 'monitor_from_point',
+      availableMonitors: 'available_monitors', cursorPosition: 'cursor_position',
+      activityName: 'activity_name', sceneIdentifier: 'scene_identifier',
+      toggleMaximize: 'internal_toggle_maximize',
+    },
+  };
+
+  function calls(facility, table) {
+    const out = {};
+    for (const [name, command] of entries(table)) {
+      const key = 'plugin:' + facility + '|' + command;
+      out[name] = function (args) { return invoke(key, args); };
+    }
+    return out;
+  }
+
+  const on = function (event) {
+    return function (handler) { return events.listen(event, handler); };
+  };
+
+  const app = calls('app', commands.app);
+  app.onThemeChanged = function (handler) {
+    return events.listenToApp('hull://app-theme-changed', handler);
+  };
+  app.onExitRequested = function (handler) {
+    return events.listenToApp('hull://app-exit-requested', handler);
+  };
+
+  // The calling window: its queries without a label, and its own events.
+  const window_ = calls('window', commands.window);
+  window_.current = freeze(Object.assign(calls('window', commands.window), {
+    onResized: on('hull://window-resized'),
+    onMoved: on('hull://window-moved'),
+    onFocus: on('hull://window-focus'),
+    onBlur: on('hull://window-blur'),
+    onCloseRequested: on('hull://window-close-requested'),
+    onThemeChanged: on('hull://window-theme-changed'),
+    onScaleChanged: on('hull://window-scale-factor-changed'),
+    onDragDrop: on('hull://drag-drop'),
+  }));
+
+  const api = {
+    app: freeze(app),
+    core: freeze({ invoke: invoke, os: ipc.os }),
+    dpi: freeze({
       toPhysical: function (size, scale) { return { width: size.width * scale, height: size.height * scale }; },
       toLogical: function (size, scale) { return { width: size.width / scale, height: size.height / scale }; },
     }),
-    event: window.__HULL_EVENTS__,
-    image: calls('image', { create: 'new', fromBytes: 'from_bytes', fromPath: 'from_path', rgba: 'rgba', size: 'size' }),
-    menu: calls('menu', { create: 'new', append: 'append', popup: 'popup', items: 'items' }),
-    mocks: Object.freeze({}),
-    path: calls('path', {
-      resolveDirectory: 'resolve_directory', resolve: 'resolve', normalize: 'normalize', join: 'join',
-      dirname: 'dirname', extname: 'extname', basename: 'basename', isAbsolute: 'is_absolute',
-    }),
-    tray: calls('tray', { create: 'new', getById: 'get_by_id', removeById: 'remove_by_id' }),
-    webview: calls('webview', { getAll: 'get_all_webviews', position: 'webview_position', size: 'webview_size' }),
-    webviewWindow: calls('webview', { create: 'create_webview_window' }),
-    window: calls('window', {
-      getAll: 'get_all_windows', title: 'title', innerSize: 'inner_size', outerSize: 'outer_size',
-      scaleFactor: 'scale_factor', isFocused: 'is_focused', isVisible: 'is_visible', theme: 'theme',
-    }),
+    event: events,
+    image: freeze(calls('image', commands.image)),
+    menu: freeze(calls('menu', commands.menu)),
+    mocks: freeze({}),
+    path: freeze(calls('path', commands.path)),
+    tray: freeze(calls('tray', commands.tray)),
+    webview: freeze(calls('webview', commands.webview)),
+    webviewWindow: freeze(calls('webview', { create: 'create_webview_window' })),
+    window: freeze(window_),
   };
+  // Members cannot be replaced; the object stays open so that facilities add their own.
+  const root = {};
+  for (const [name, value] of entries(api)) {
+    Object.defineProperty(root, name, { value: value, writable: false, enumerable: true, configurable: false });
+  }
   Object.defineProperty(window, '__HULL__', {
-    value: api, writable: false, enumerable: true, configurable: false,
+    value: root, writable: false, enumerable: true, configurable: false,
   });
 })();

@@ -9,6 +9,9 @@
 #include "hull/task_pool.h"
 #include "hull/window_address.h"
 
+#include "hull/platform_events.h"
+
+#include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
 #include <cstdlib>
@@ -41,7 +44,7 @@ class DecliningHandler final : public CommandHandler {
 } // namespace
 
 // The application manager: everything the built application owns for the life of the process.
-class AppRuntime final : public FacilityContext {
+class AppRuntime final : public FacilityContext, public BackendEvents {
   public:
     AppRuntime(AppContext context, std::string invoke_key, std::string bridge_script,
                std::vector<std::unique_ptr<Facility>> facilities,
@@ -54,24 +57,34 @@ class AppRuntime final : public FacilityContext {
     TaskPool& blocking_pool() override { return blocking_pool_; }
     const AppContext& app() const override { return context_; }
     const PermissionGate& permissions() const override { return gate_; }
+    platform::Windows& windows() override { return *backend_; }
+    platform::Desktop& desktop() override { return *backend_; }
+    EventHub& events() override { return *events_; }
+
+    void call(std::string_view message, const CallSender& sender,
+              ReplyChannel::Sink reply) override {
+        bridge_->receive(message, sender, std::move(reply));
+    }
+
+    void platform_event(std::string_view event, const EventTarget& target,
+                        const nlohmann::json& payload) override {
+        events_->emit(event, target, payload);
+        // Closing the last window ends the application.
+        if (event == window_close_requested_event && backend_->window_labels().size() == 1)
+            events_->emit(app_exit_requested_event, EventTarget::any(), nullptr);
+    }
+
+    void page_ended(const PageRef& page) override { events_->forget_page(page); }
+    void webview_pages_ended(std::string_view webview) override {
+        events_->forget_webview(webview);
+    }
 
     Status build() {
-        std::optional<Url> frontend;
-        if (const auto& location = context_.config.build.frontend)
-            if (const Url* remote = std::get_if<Url>(&*location))
-                frontend = *remote;
-        bridge_ = std::make_unique<Bridge>(Bridge::Parts{
-            std::move(invoke_key_), frontend, asset_origin(), &gate_, &facilities_, handler_.get(),
-            this});
-
-        auto backend =
-            create_backend(context_, [this](std::string_view message, const CallSender& sender,
-                                            ReplyChannel::Sink reply) {
-                bridge_->receive(message, sender, std::move(reply));
-            });
+        auto backend = create_backend(context_, *this);
         if (!backend)
             return Error{backend.error()};
         backend_ = std::move(*backend);
+        events_ = std::make_unique<EventHub>(*backend_);
 
         for (auto& facility : builtin_facilities())
             facilities_.push_back(std::move(facility));
@@ -84,6 +97,14 @@ class AppRuntime final : public FacilityContext {
             if (!initialised)
                 return initialised;
         }
+
+        std::optional<Url> frontend;
+        if (const auto& location = context_.config.build.frontend)
+            if (const Url* remote = std::get_if<Url>(&*location))
+                frontend = *remote;
+        dispatcher_ = std::make_unique<Dispatcher>(facilities_, *handler_, *this);
+        bridge_ = std::make_unique<Bridge>(Bridge::Parts{
+            std::move(invoke_key_), frontend, asset_origin(), &gate_, dispatcher_.get()});
         collect_page_scripts();
         return success();
     }
@@ -141,8 +162,10 @@ class AppRuntime final : public FacilityContext {
     std::vector<std::string> page_scripts_;
     TaskPool async_pool_{"hull-async-worker", 4};
     TaskPool blocking_pool_{"hull-blocking-worker", 16};
-    std::unique_ptr<Bridge> bridge_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<EventHub> events_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<Bridge> bridge_;
 };
 
 App::App(std::unique_ptr<AppRuntime> runtime) : runtime_(std::move(runtime)) {}

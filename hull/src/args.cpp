@@ -49,19 +49,20 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-Error failure(Key key, std::string_view detail) {
+Error wrong_type(Key key, const nlohmann::json& value, std::string_view expected) {
+    return invalid(key, "invalid type: " + describe(value) + ", expected " + std::string(expected));
+}
+
+} // namespace
+
+Error invalid(Key key, std::string_view detail) {
     return Error{"invalid args `" + std::string(key.key) + "` for command `" +
                  std::string(key.command) + "`: " + std::string(detail)};
 }
 
-Error wrong_type(Key key, const nlohmann::json& value, std::string_view expected) {
-    return failure(key, "invalid type: " + describe(value) + ", expected " + std::string(expected));
-}
-
-// The member named by `key`, null when absent, or the error for a bytes payload.
-Result<const nlohmann::json*> member(const Payload& payload, Key key) {
+Result<const nlohmann::json*> optional_value(const Payload& payload, Key key) {
     if (std::holds_alternative<Bytes>(payload))
-        return failure(key, "command " + std::string(key.command) + " expected a value for key " +
+        return invalid(key, "command " + std::string(key.command) + " expected a value for key " +
                                 std::string(key.key) + " but the IPC call used a bytes payload");
     const auto& object = std::get<nlohmann::json>(payload);
     if (!object.is_object())
@@ -70,12 +71,21 @@ Result<const nlohmann::json*> member(const Payload& payload, Key key) {
     return found == object.end() ? nullptr : &*found;
 }
 
+namespace {
+
 Error missing(Key key) {
-    return failure(key, "command " + std::string(key.command) + " missing required key " +
+    return invalid(key, "command " + std::string(key.command) + " missing required key " +
                             std::string(key.key));
 }
 
 } // namespace
+
+Result<const nlohmann::json*> required_value(const Payload& payload, Key key) {
+    auto found = optional_value(payload, key);
+    if (found && !*found)
+        return missing(key);
+    return found;
+}
 
 std::string describe(const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
@@ -105,7 +115,7 @@ std::string describe(const nlohmann::json& value) {
 }
 
 Result<std::string_view> string(const Payload& payload, Key key, std::string_view expected) {
-    auto found = member(payload, key);
+    auto found = optional_value(payload, key);
     if (!found)
         return Error{found.error()};
     if (!*found)
@@ -118,7 +128,7 @@ Result<std::string_view> string(const Payload& payload, Key key, std::string_vie
 
 Result<std::optional<std::string>> optional_string(const Payload& payload, Key key,
                                                    std::string_view expected) {
-    auto found = member(payload, key);
+    auto found = optional_value(payload, key);
     if (!found)
         return Error{found.error()};
     if (!*found || (*found)->is_null())
@@ -131,7 +141,7 @@ Result<std::optional<std::string>> optional_string(const Payload& payload, Key k
 Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
                                              std::string_view expected,
                                              std::string_view expected_element) {
-    auto found = member(payload, key);
+    auto found = optional_value(payload, key);
     if (!found)
         return Error{found.error()};
     if (!*found)
@@ -147,6 +157,26 @@ Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
         items.push_back(item.get<std::string>());
     }
     return items;
+}
+
+Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::string_view expected) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    const nlohmann::json& value = **found;
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    return wrong_type(key, value, expected);
+}
+
+Result<double> number(const Payload& payload, Key key, std::string_view expected) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    const nlohmann::json& value = **found;
+    if (value.is_number())
+        return value.get<double>();
+    return wrong_type(key, value, expected);
 }
 
 } // namespace hull::args

@@ -4,21 +4,33 @@
 
 namespace hull {
 
-Origin decide_origin(std::string_view frame_url, const std::optional<Url>& frontend,
-                     const AssetOrigin& assets) {
-    auto page = Url::parse(frame_url);
-    if (page) {
-        bool local = (page->scheme == assets.scheme && page->host == assets.host) ||
-                     (frontend && page->same_origin(*frontend)) ||
-                     (page->scheme == assets.scheme &&
+Origin decide_origin(std::string_view document_origin, std::string_view document_url,
+                     const std::optional<Url>& frontend, const AssetOrigin& assets) {
+    auto origin = Url::parse(document_origin);
+    // A serialised origin is scheme, host and port only: anything more is not one.
+    if (origin && origin->has_authority && !origin->host.empty() && origin->userinfo.empty() &&
+        (origin->path.empty() || origin->path == "/") && !origin->query && !origin->fragment) {
+        bool local = (origin->scheme == assets.scheme && origin->host == assets.host) ||
+                     (frontend && origin->same_origin(*frontend)) ||
+                     (origin->scheme == assets.scheme &&
                       std::any_of(assets.protocols.begin(), assets.protocols.end(),
                                   [&](const std::string& protocol) {
-                                      return page->host == protocol + ".localhost";
+                                      return origin->host == protocol + ".localhost";
                                   }));
         if (local)
             return Origin{true, {}};
     }
-    return Origin{false, std::string(frame_url)};
+    return Origin{false, std::string(document_url.empty() ? document_origin : document_url)};
+}
+
+std::string origin_of(std::string_view url) {
+    auto parsed = Url::parse(url);
+    if (!parsed || !parsed->has_authority || parsed->host.empty())
+        return "null";
+    std::string origin = parsed->scheme + "://" + parsed->host;
+    if (parsed->port)
+        origin += ":" + std::to_string(*parsed->port);
+    return origin;
 }
 
 } // namespace hull

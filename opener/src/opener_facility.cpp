@@ -11,58 +11,65 @@ namespace {
 
 using hull::args::Key;
 
-void reply(hull::ReplyChannel& channel, const hull::Status& status) {
-    if (status)
-        channel.resolve(nullptr);
-    else
-        channel.reject(status.error());
+hull::Answer answer(const hull::Status& status) {
+    if (!status)
+        return hull::Error{status.error()};
+    return nlohmann::json(nullptr);
+}
+
+// What to open, and with which program when the page names one.
+struct OpenArgs {
+    std::string target;
+    std::optional<std::string> program;
+};
+
+template <const char* target_key>
+hull::Result<OpenArgs> read_open(const hull::Payload& payload, std::string_view command) {
+    auto target = hull::args::string(payload, Key{command, target_key}, "a string");
+    if (!target)
+        return hull::Error{target.error()};
+    auto program = hull::args::optional_string(payload, Key{command, "with"}, "a string");
+    if (!program)
+        return hull::Error{program.error()};
+    return OpenArgs{std::string(*target), std::move(*program)};
 }
 
 using ScopeCheck = hull::Status (*)(const hull::Scope<ScopeEntry>&, const std::string&,
                                     const std::optional<std::string>&);
 
-// Decodes the target and the program, tests both against the opener's scope, then opens.
-void open_in_scope(hull::InvokeRequest& request, hull::FacilityContext& context,
-                   std::string_view command, std::string_view target_key, ScopeCheck check) {
-    auto target = hull::args::string(request.payload, Key{command, target_key}, "a string");
-    if (!target)
-        return request.reply.reject(target.error());
-    auto program = hull::args::optional_string(request.payload, Key{command, "with"}, "a string");
-    if (!program)
-        return request.reply.reject(program.error());
-    auto scope = context.permissions().facility_scope<ScopeEntry>("opener");
+// Tests the target and the program against the opener's scope, then opens.
+template <ScopeCheck check> hull::Answer open_in_scope(const OpenArgs& args, hull::Call& call) {
+    auto scope = call.platform.permissions().facility_scope<ScopeEntry>("opener");
     if (!scope)
-        return request.reply.reject(scope.error());
-    std::string text(*target);
-    if (auto allowed = check(**scope, text, *program); !allowed)
-        return request.reply.reject(allowed.error());
-    reply(request.reply, system::open(text, *program));
+        return hull::Error{scope.error()};
+    if (auto allowed = check(**scope, args.target, args.program); !allowed)
+        return hull::Error{allowed.error()};
+    return answer(system::open(args.target, args.program));
 }
 
-void open_url(hull::InvokeRequest& request, hull::FacilityContext& context) {
-    open_in_scope(request, context, "open_url", "url", check_url);
-}
+struct RevealArgs {
+    std::vector<std::string> paths;
+};
 
-void open_path(hull::InvokeRequest& request, hull::FacilityContext& context) {
-    open_in_scope(request, context, "open_path", "path", check_path);
-}
-
-void reveal_item_in_dir(hull::InvokeRequest& request, hull::FacilityContext& context) {
-    auto paths = hull::args::string_list(request.payload, Key{"reveal_item_in_dir", "paths"},
-                                         "a sequence", "path string");
+hull::Result<RevealArgs> read_reveal(const hull::Payload& payload, std::string_view command) {
+    auto paths =
+        hull::args::string_list(payload, Key{command, "paths"}, "a sequence", "path string");
     if (!paths)
-        return request.reply.reject(paths.error());
-    if (paths->empty())
-        return request.reply.resolve(nullptr);
-    // Touching the file system and the file manager may block: that runs on the blocking pool.
-    context.blocking_pool().spawn(
-        [paths = std::move(*paths), reply_channel = std::move(request.reply)]() mutable {
-            auto groups = system::plan_reveal(paths);
-            if (!groups)
-                return reply_channel.reject(groups.error());
-            reply(reply_channel, system::reveal(*groups));
-        });
+        return hull::Error{paths.error()};
+    return RevealArgs{std::move(*paths)};
 }
+
+hull::Answer reveal_item_in_dir(const RevealArgs& args, hull::Call&) {
+    if (args.paths.empty())
+        return nlohmann::json(nullptr);
+    auto groups = system::plan_reveal(args.paths);
+    if (!groups)
+        return hull::Error{groups.error()};
+    return answer(system::reveal(*groups));
+}
+
+constexpr char url_key[] = "url";
+constexpr char path_key[] = "path";
 
 class OpenerFacility final : public hull::Facility {
   public:
@@ -72,18 +79,17 @@ class OpenerFacility final : public hull::Facility {
         return {std::string(scripts::link_click)};
     }
 
-    bool handle(std::string_view command, hull::InvokeRequest&& request,
-                hull::FacilityContext& context) override {
-        void (*run)(hull::InvokeRequest&, hull::FacilityContext&) =
-            command == "open_url"             ? open_url
-            : command == "open_path"          ? open_path
-            : command == "reveal_item_in_dir" ? reveal_item_in_dir
-                                              : nullptr;
-        if (!run)
-            return false;
-        context.async_pool().spawn(
-            [run, &context, request = std::move(request)]() mutable { run(request, context); });
-        return true;
+    // Opening hands work to the desktop, which may take a while; touching the file system and
+    // the file manager may block, so revealing runs on the blocking pool.
+    hull::CommandTable commands() const override {
+        return {
+            hull::command("open_url", hull::RunsOn::worker, read_open<url_key>,
+                          open_in_scope<check_url>),
+            hull::command("open_path", hull::RunsOn::worker, read_open<path_key>,
+                          open_in_scope<check_path>),
+            hull::command("reveal_item_in_dir", hull::RunsOn::blocking, read_reveal,
+                          reveal_item_in_dir),
+        };
     }
 };
 

@@ -143,7 +143,7 @@ class Shell:
     """One run of the shell in a fresh home, so that profile folders start empty; what it hands
     to the desktop's default handler is recorded."""
 
-    def __init__(self, args=(), env=None):
+    def __init__(self, args=(), env=None, executable=None):
         self.home = Path(tempfile.mkdtemp(prefix="solvane-e2e-"))
         _install_recorder(self.home)
         self.open_log = self.home / "opened.log"
@@ -159,7 +159,7 @@ class Shell:
         environment.update(env or {})
         self.log = self.home / "shell.log"
         with open(self.log, "wb") as log:
-            self.process = subprocess.Popen([os.environ["SOLVANE_EXE"], *args], env=environment,
+            self.process = subprocess.Popen([executable or os.environ["SOLVANE_EXE"], *args], env=environment,
                                             stdout=log, stderr=subprocess.STDOUT)
 
     def opened(self, count, timeout=10.0):

@@ -41,7 +41,7 @@ class LocalPage(ShellTest):
             "Greet": rejected("Command Greet not found"),
             "greetSpace": rejected("Command greet  not found"),
             "greeting": rejected("Command greeting not found"),
-            "windowTitle": rejected("Command title not found"),
+            "windowTitle": resolved("solvane"),
             "setTitle": rejected("Command plugin:window|set_title not allowed by ACL"),
             "openPath": rejected("Command plugin:opener|open_path not allowed by ACL"),
             "tray": rejected("plugin tray not found"),
@@ -51,13 +51,13 @@ class LocalPage(ShellTest):
             "bundleType": resolved("unknown"),
             "deep": rejected("bridge message refused: arguments nest deeper than 128 levels"),
             "loneSurrogate": rejected("bridge message refused: it is not valid JSON"),
-            "huge": rejected("bridge message refused: 17825826 bytes exceeds the limit of 16777216"),
+            "huge": rejected("bridge message refused: 17825812 bytes exceeds the limit of 16777216"),
             "afterBadInput": resolved("Hello, still here" + SUFFIX),
         }
         for label, outcome in expected.items():
             self.assertEqual(report[label], outcome, label)
         self.assertEqual(report["topPoster"], "undefined")
-        self.assertIn(report["keyless"], ("no poster", "unanswered"))
+        self.assertIn(report["keyless"], ("no connector", "unanswered"))
 
 
 class Frames(ShellTest):

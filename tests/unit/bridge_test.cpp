@@ -4,6 +4,7 @@
 #include "hull/bridge.h"
 #include "hull/bridge_message.h"
 
+#include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,31 @@ using nlohmann::json;
 constexpr std::string_view key = "abcdefghij0123456789";
 constexpr const char* local_page = "http://127.0.0.1:47813/index.html?x#y";
 
-// Stands in for the opener: claims one command and remembers what reached it.
+// Stands in for the opener: serves one command and remembers the grants that reached it.
 class RecordingFacility final : public hull::Facility {
   public:
     std::string_view name() const override { return "opener"; }
-    bool handle(std::string_view command, hull::InvokeRequest&& request,
-                hull::FacilityContext&) override {
-        seen.push_back(std::string(command));
-        if (command != "open_url")
-            return false;
-        grants_seen = request.grants.size();
-        request.reply.resolve(nullptr);
-        return true;
+    hull::CommandTable commands() const override {
+        return {hull::command(
+            "open_url", hull::RunsOn::ui,
+            +[](hull::Call& call) -> hull::Answer { return json(call.grants.size()); })};
     }
-    std::vector<std::string> seen;
-    std::size_t grants_seen = 0;
 };
 
 class BridgeTest : public ::testing::Test, public GeneratedFacilityContext {
   protected:
     BridgeTest() {
-        auto recorder = std::make_unique<RecordingFacility>();
-        opener_ = recorder.get();
-        facilities_.push_back(std::move(recorder));
+        hull::platform::WindowState main;
+        main.title = "solvane";
+        platform_.windows = {{"main", main}};
+        facilities_.push_back(std::make_unique<RecordingFacility>());
         for (auto& facility : hull::builtin_facilities())
             facilities_.push_back(std::move(facility));
         facilities_.push_back(hull::channel_facility());
+        dispatcher_ = std::make_unique<hull::Dispatcher>(facilities_, router_, *this);
         bridge_ = std::make_unique<hull::Bridge>(hull::Bridge::Parts{
             std::string(key), hull::Url::parse("http://127.0.0.1:47813/").value(),
-            hull::AssetOrigin{"hull", "localhost", {}}, &gate_, &facilities_, &router_, this});
+            hull::AssetOrigin{"hull", "localhost", {}}, &gate_, dispatcher_.get()});
     }
 
     struct Answer {
@@ -52,26 +49,32 @@ class BridgeTest : public ::testing::Test, public GeneratedFacilityContext {
         json value;
     };
 
-    Answer send(std::string_view message, const char* frame = local_page,
-                const char* window = "main") {
+    // A call from a document at `page`, whose origin is that address's unless given.
+    Answer send(std::string_view message, const char* page = local_page,
+                const char* window = "main", const char* origin = nullptr) {
         Answer answer;
-        bridge_->receive(message, hull::CallSender{window, window, frame},
-                         [&](bool ok, std::string text) {
-                             EXPECT_FALSE(answer.answered) << "answered twice";
-                             answer = Answer{true, ok, json::parse(text)};
-                         });
+        hull::CallSender sender{window, hull::PageRef{window, 1, 1},
+                                origin ? origin : hull::origin_of(page), page};
+        bridge_->receive(message, sender, [&](bool ok, std::string text) {
+            EXPECT_FALSE(answer.answered) << "answered twice";
+            answer = Answer{true, ok, json::parse(text)};
+        });
         return answer;
     }
 
+    static std::string envelope(const std::string& command, const std::string& body) {
+        return std::string(key) + "j" + json(command).dump() + "\n" + body;
+    }
+
     Answer call(const std::string& command, const json& args = json::object(),
-                const char* frame = local_page, const char* window = "main") {
-        return send(std::string(key) + json{{"cmd", command}, {"args", args}}.dump(), frame,
-                    window);
+                const char* page = local_page, const char* window = "main",
+                const char* origin = nullptr) {
+        return send(envelope(command, args.dump()), page, window, origin);
     }
 
     std::vector<std::unique_ptr<hull::Facility>> facilities_;
-    RecordingFacility* opener_ = nullptr;
     solvane::CommandRouter router_;
+    std::unique_ptr<hull::Dispatcher> dispatcher_;
     std::unique_ptr<hull::Bridge> bridge_;
 };
 
@@ -86,7 +89,7 @@ TEST_F(BridgeTest, GreetsFromALocalPageInAnyWindow) {
 TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
     struct Case {
         std::string command;
-        const char* frame;
+        const char* page;
         const char* window;
         std::string rejection;
     } cases[] = {
@@ -108,16 +111,54 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
         {"plugin:nothing|title", local_page, "main",
          "Command plugin:nothing|title not allowed by ACL"},
         {"plugin:tray|new", local_page, "main", "plugin tray not found"},
-        {"plugin:window|title", local_page, "main", "Command title not found"},
         {"plugin:opener|reveal_item_in_dir", local_page, "main",
          "Command reveal_item_in_dir not found"},
+        // Only the fetch command's exact key escapes the check.
+        {"plugin:channel|fetch|x", "https://evil.example/", "main",
+         "Command plugin:channel|fetch|x not allowed by ACL"},
+        {"plugin:channel|fetch ", local_page, "main",
+         "Command plugin:channel|fetch  not allowed by ACL"},
     };
     for (const auto& c : cases) {
-        auto answer = call(c.command, json::object(), c.frame, c.window);
+        auto answer = call(c.command, json::object(), c.page, c.window);
         ASSERT_TRUE(answer.answered) << c.command;
         EXPECT_FALSE(answer.ok) << c.command;
-        EXPECT_EQ(answer.value, c.rejection) << c.command << " from " << c.frame;
+        EXPECT_EQ(answer.value, c.rejection) << c.command << " from " << c.page;
     }
+}
+
+// The origin is the calling document's own, as the engine computed it, not its address.
+TEST_F(BridgeTest, DecidesTheOriginFromTheDocumentsSecurityOrigin) {
+    struct Case {
+        const char* page;
+        const char* origin;
+        bool local;
+    } cases[] = {
+        {local_page, "http://127.0.0.1:47813", true},
+        {"hull://localhost/index.html", "hull://localhost", true},
+        // A sandboxed frame or a data: document of the front end has an opaque origin.
+        {local_page, "null", false},
+        {"data:text/html,x", "null", false},
+        // A page of another origin whose frame is on its way to the front end.
+        {local_page, "http://127.0.0.1:47814", false},
+        {local_page, "http://127.0.0.1:47813/path", false},
+        {local_page, "http://user@127.0.0.1:47813", false},
+        {local_page, "", false},
+    };
+    for (const auto& c : cases) {
+        auto answer = call("greet", {{"name", "x"}}, c.page, "main", c.origin);
+        EXPECT_EQ(answer.ok, c.local) << c.origin;
+        if (!c.local) {
+            EXPECT_EQ(answer.value, "Command greet not allowed by ACL") << c.origin;
+        }
+    }
+}
+
+TEST_F(BridgeTest, RefusesARemoteCallBeforeReadingItsPayload) {
+    auto answer = send(envelope("greet", "not json at all"), "http://127.0.0.1:47814/");
+    EXPECT_EQ(answer.value, "Command greet not allowed by ACL");
+    EXPECT_EQ(send(envelope("greet", "not json at all")).value,
+              "bridge message refused: it is not valid JSON");
 }
 
 TEST_F(BridgeTest, RoutesFacilityCommandsWithTheirGrantsAndNoFallBack) {
@@ -126,70 +167,70 @@ TEST_F(BridgeTest, RoutesFacilityCommandsWithTheirGrantsAndNoFallBack) {
               "Command plugin:opener|open_url|extra not allowed by ACL");
     auto answer = call("plugin:opener|open_url", {{"url", "https://x/"}});
     ASSERT_TRUE(answer.ok);
-    EXPECT_EQ(answer.value, nullptr);
-    EXPECT_EQ(opener_->seen, std::vector<std::string>{"open_url"});
-    EXPECT_EQ(opener_->grants_seen, 1u);
+    EXPECT_EQ(answer.value, 1);
 }
 
-TEST_F(BridgeTest, AnswersApplicationInformation) {
+TEST_F(BridgeTest, AnswersApplicationAndWindowInformation) {
     EXPECT_EQ(call("plugin:app|name").value, "solvane");
     EXPECT_EQ(call("plugin:app|version").value, "0.1.0");
     EXPECT_EQ(call("plugin:app|identifier").value, "com.ruvo.solvane");
     EXPECT_EQ(call("plugin:app|bundle_type").value, "unknown");
     EXPECT_EQ(call("plugin:app|hull_version").value, "0.1.0");
+    EXPECT_EQ(call("plugin:window|title").value, "solvane");
 }
 
 TEST_F(BridgeTest, NeverRefusesTheChannelFetchCommand) {
-    for (const char* frame : {local_page, "https://evil.example/"})
+    for (const char* page : {local_page, "https://evil.example/"})
         for (const char* window : {"main", "elsewhere"})
-            EXPECT_EQ(call("plugin:channel|fetch", json::object(), frame, window).value,
+            EXPECT_EQ(call("plugin:channel|fetch", json::object(), page, window).value,
                       "Command fetch not found");
 }
 
 TEST_F(BridgeTest, DropsCallsWithoutTheKey) {
-    const std::string envelope = json{{"cmd", "greet"}, {"args", {{"name", "x"}}}}.dump();
-    for (const std::string& message : {envelope, "AAAAAAAAAAAAAAAAAAAA" + envelope,
-                                       std::string(key.substr(1)) + envelope, std::string()})
+    const std::string body = envelope("greet", R"({"name": "x"})").substr(key.size());
+    for (const std::string& message :
+         {body, "AAAAAAAAAAAAAAAAAAAA" + body, std::string(key.substr(1)) + body, std::string()})
         EXPECT_FALSE(send(message).answered) << message;
 }
 
 TEST_F(BridgeTest, RejectsMalformedMessagesAndKeepsWorking) {
     const std::string deep = std::string(200, '[') + std::string(200, ']');
+    const std::string greet = "j\"greet\"\n";
     struct Case {
         std::string envelope;
         std::string rejection;
     } cases[] = {
-        {"not json", "bridge message refused: it is not valid JSON"},
-        {"{\"cmd\": \"greet\", \"args\": {\"name\": \"\\ud800\"}}",
-         "bridge message refused: it is not valid JSON"},
-        {"{\"cmd\": \"greet\", \"args\": {\"name\": \"\xff\"}}",
-         "bridge message refused: it is not valid UTF-8"},
-        {"{\"cmd\": \"greet\", \"args\": " + deep + "}",
+        {"", "bridge message refused: it is not a bridge call"},
+        {"x\"greet\"\n{}", "bridge message refused: it is not a bridge call"},
+        {"j\"greet\"{}", "bridge message refused: it is not a bridge call"},
+        {"jgreet\n{}", "bridge message refused: it names no command"},
+        {"j7\n{}", "bridge message refused: it names no command"},
+        {"j\"\\ud800\"\n{}", "bridge message refused: it names no command"},
+        {"j\"gr\xff\"\n{}", "bridge message refused: it names no command"},
+        {greet + "not json", "bridge message refused: it is not valid JSON"},
+        {greet + R"({"name": "\ud800"})", "bridge message refused: it is not valid JSON"},
+        {greet + "{\"name\": \"\xff\"}", "bridge message refused: it is not valid UTF-8"},
+        {greet + "{\"name\": " + deep + "}",
          "bridge message refused: arguments nest deeper than 128 levels"},
-        {"{\"args\": {}}", "bridge message refused: it names no command"},
-        {"[1, 2]", "bridge message refused: it names no command"},
-        {"{\"cmd\": \"greet\", \"bytes\": \"!!\"}",
-         "bridge message refused: bytes are not base64 text"},
-        {"{\"cmd\": \"greet\", \"bytes\": \"AQI=\", \"args\": {}}",
-         "bridge message refused: it carries both arguments and bytes"},
-        {std::string(hull::max_bridge_message_bytes + 1, ' '),
-         "bridge message refused: 16777217 bytes exceeds the limit of 16777216"},
+        {"b\"greet\"\n!!", "bridge message refused: bytes are not base64 text"},
+        {greet + std::string(hull::max_bridge_message_bytes, ' '),
+         "bridge message refused: 16777225 bytes exceeds the limit of 16777216"},
     };
     for (const auto& c : cases) {
         auto answer = send(std::string(key) + c.envelope);
         ASSERT_TRUE(answer.answered) << c.envelope.substr(0, 60);
         EXPECT_FALSE(answer.ok);
-        EXPECT_EQ(answer.value, c.rejection);
+        EXPECT_EQ(answer.value, c.rejection) << c.envelope.substr(0, 60);
     }
     EXPECT_TRUE(call("greet", {{"name", "still here"}}).ok);
 }
 
-TEST_F(BridgeTest, PassesRawBytesToTheHandler) {
-    auto answer = send(std::string(key) + R"({"cmd": "greet", "bytes": "AQI="})");
-    EXPECT_EQ(
-        answer.value,
+TEST_F(BridgeTest, PassesRawAndBase64BytesToTheHandler) {
+    const std::string refusal =
         "invalid args `name` for command `greet`: command greet expected a value for key name "
-        "but the IPC call used a bytes payload");
+        "but the IPC call used a bytes payload";
+    for (const char* body : {"r\"greet\"\n\x01\x02\n\xff", "b\"greet\"\nAQI="})
+        EXPECT_EQ(send(std::string(key) + body).value, refusal) << body;
     auto decoded = hull::base64_decode("AQI=");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, (hull::Bytes{1, 2}));

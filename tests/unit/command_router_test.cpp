@@ -7,8 +7,13 @@ namespace {
 
 hull::InvokeRequest request(const char* command, nlohmann::json args,
                             hull::ReplyChannel::Sink sink) {
-    return hull::InvokeRequest{command, std::move(args), hull::ReplyChannel(std::move(sink)),
-                               "main",  "main",          hull::Origin{true, {}},
+    return hull::InvokeRequest{command,
+                               std::move(args),
+                               hull::ReplyChannel(std::move(sink)),
+                               "main",
+                               "main",
+                               hull::Origin{true, {}},
+                               {},
                                {}};
 }
 

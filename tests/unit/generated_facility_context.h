@@ -2,20 +2,84 @@
 
 #include "generated_context.h"
 
+#include "hull/event_hub.h"
 #include "hull/facility.h"
+#include "hull/platform/desktop.h"
+#include "hull/platform/pages.h"
+#include "hull/platform/windows.h"
+
+#include <utility>
+#include <vector>
+
+// The operating system as the platform's facilities see it, held in plain data: windows with
+// a state each, monitors, a pointer, and the pages that received native messages.
+class FakePlatform : public hull::platform::Windows,
+                     public hull::platform::Desktop,
+                     public hull::platform::Pages {
+  public:
+    std::vector<std::pair<std::string, hull::platform::WindowState>> windows;
+    std::vector<hull::platform::Monitor> screens;
+    std::optional<std::size_t> primary;
+    hull::platform::Position pointer;
+    hull::Theme desktop_theme = hull::Theme::light;
+    std::vector<std::string> toggled;
+    std::vector<std::pair<hull::PageRef, nlohmann::json>> delivered;
+
+    std::vector<std::string> window_labels() const override {
+        std::vector<std::string> labels;
+        for (const auto& [label, state] : windows)
+            labels.push_back(label);
+        return labels;
+    }
+    std::optional<hull::platform::WindowState> window_state(std::string_view label) const override {
+        for (const auto& [name, state] : windows)
+            if (name == label)
+                return state;
+        return std::nullopt;
+    }
+    void toggle_maximize(std::string_view label) override { toggled.emplace_back(label); }
+    std::vector<hull::platform::WebviewInfo> webviews() const override {
+        std::vector<hull::platform::WebviewInfo> list;
+        for (const auto& [label, state] : windows)
+            list.push_back({label, label});
+        return list;
+    }
+    std::optional<hull::platform::Rect> webview_bounds(std::string_view label) const override {
+        auto state = window_state(label);
+        if (!state)
+            return std::nullopt;
+        return hull::platform::Rect{{0, 0}, state->inner.size};
+    }
+    hull::Status toggle_devtools(std::string_view label) override {
+        return hull::Error{"developer tools are not enabled for the web view `" +
+                           std::string(label) + "`"};
+    }
+    std::vector<hull::platform::Monitor> monitors() const override { return screens; }
+    std::optional<std::size_t> primary_monitor() const override { return primary; }
+    hull::platform::Position cursor_position() const override { return pointer; }
+    hull::Theme theme() const override { return desktop_theme; }
+    void deliver(const hull::PageRef& page, std::string json) override {
+        delivered.emplace_back(page, nlohmann::json::parse(json));
+    }
+};
 
 // What the platform lends facilities, built from the generated context: its permission data,
-// and task pools of the platform's kind.
+// task pools of the platform's kind, and a fake operating system.
 class GeneratedFacilityContext : public hull::FacilityContext {
   public:
     hull::TaskPool& async_pool() override { return async_; }
     hull::TaskPool& blocking_pool() override { return blocking_; }
     const hull::AppContext& app() const override { return context_; }
     const hull::PermissionGate& permissions() const override { return gate_; }
+    hull::platform::Windows& windows() override { return platform_; }
+    hull::platform::Desktop& desktop() override { return platform_; }
+    hull::EventHub& events() override { return events_; }
 
   protected:
     hull::AppContext context_ = solvane::generated::context();
     hull::PermissionGate gate_{context_.authority};
+    FakePlatform platform_;
+    hull::EventHub events_{platform_};
     hull::TaskPool async_{"test-async", 2};
     hull::TaskPool blocking_{"test-blocking", 2};
 };

@@ -3,6 +3,8 @@
 #include "opener/facility.h"
 #include "opener/system.h"
 
+#include "dispatch/dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,25 +72,36 @@ TEST_F(RevealPlan, StopsAtTheFirstBadPath) {
     }
 }
 
-// Runs opener commands as the platform does: on its task pools, answered through the reply.
+// Runs opener commands as the platform does: dispatched from their table onto the task pools
+// the table names, answered through the reply.
 class OpenerCommands : public ::testing::Test, public GeneratedFacilityContext {
   protected:
     std::pair<bool, json> run(const char* command, hull::Payload payload) {
         std::promise<std::pair<bool, json>> answer;
-        hull::InvokeRequest request{std::string("plugin:opener|") + command,
-                                    std::move(payload),
-                                    hull::ReplyChannel([&](bool ok, std::string text) {
-                                        answer.set_value({ok, json::parse(text)});
-                                    }),
-                                    "main",
-                                    "main",
-                                    hull::Origin{true, {}},
-                                    {}};
-        EXPECT_TRUE(facility_->handle(command, std::move(request), *this));
+        dispatcher_.dispatch(hull::InvokeRequest{std::string("plugin:opener|") + command,
+                                                 std::move(payload),
+                                                 hull::ReplyChannel([&](bool ok, std::string text) {
+                                                     answer.set_value({ok, json::parse(text)});
+                                                 }),
+                                                 "main",
+                                                 "main",
+                                                 hull::Origin{true, {}},
+                                                 {},
+                                                 {}});
         return answer.get_future().get();
     }
 
-    std::unique_ptr<hull::Facility> facility_ = opener::facility();
+    // Declines every application command.
+    class NoCommands final : public hull::CommandHandler {
+      public:
+        bool handle(hull::InvokeRequest&&) override { return false; }
+    } no_commands_;
+    std::vector<std::unique_ptr<hull::Facility>> facilities_ = [] {
+        std::vector<std::unique_ptr<hull::Facility>> list;
+        list.push_back(opener::facility());
+        return list;
+    }();
+    hull::Dispatcher dispatcher_{facilities_, no_commands_, *this};
 };
 
 TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
@@ -133,14 +146,8 @@ TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
 TEST_F(OpenerCommands, RevealsNothingForAnEmptyListAndDeclinesOtherNames) {
     EXPECT_EQ(run("reveal_item_in_dir", json{{"paths", json::array()}}),
               std::make_pair(true, json(nullptr)));
-    hull::InvokeRequest request{"plugin:opener|Open_url",
-                                json::object(),
-                                hull::ReplyChannel([](bool, std::string) {}),
-                                "main",
-                                "main",
-                                hull::Origin{true, {}},
-                                {}};
-    EXPECT_FALSE(facility_->handle("Open_url", std::move(request), *this));
+    EXPECT_EQ(run("Open_url", json::object()),
+              std::make_pair(false, json("Command Open_url not found")));
 }
 
 } // namespace

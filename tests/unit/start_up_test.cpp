@@ -45,12 +45,22 @@ TEST(FatalDeathTest, WritesOneMessageWithThreadAndPositionThenAborts) {
         "thread 'main' failed at .*start_up_test.cpp:[0-9]+:\nthe context could not be built");
 }
 
+// Hears nothing: the backend is never created.
+class Unheard final : public hull::BackendEvents {
+    void call(std::string_view, const hull::CallSender&, hull::ReplyChannel::Sink) override {}
+    void platform_event(std::string_view, const hull::EventTarget&,
+                        const nlohmann::json&) override {}
+    void page_ended(const hull::PageRef&) override {}
+    void webview_pages_ended(std::string_view) override {}
+};
+
 TEST(FatalDeathTest, TheEventLoopRefusesAnyThreadButTheFirst) {
     EXPECT_DEATH(
         std::thread([] {
             hull::name_current_thread("elsewhere");
             static const hull::AppContext context = solvane::generated::context();
-            (void)hull::create_backend(context, {});
+            static Unheard events;
+            (void)hull::create_backend(context, events);
         }).join(),
         "thread 'elsewhere' failed at .*\nthe event loop must be created on the main thread");
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads solvane.exe as Windows would and checks its headers, resources and package-type
-marker; then patches the marker of a probe executable to each packaging code and runs it.
-Usage: check_executable.py SOLVANE_EXE MARKER_PROBE_EXE MANIFEST WINE_RUNNER"""
+marker; then has the packaging's marker tool write each package code into a probe executable
+and runs it.
+Usage: check_executable.py SOLVANE_EXE MARKER_PROBE_EXE MANIFEST WINE_RUNNER PACKAGE_MARKER_TOOL"""
 import shutil
 import struct
 import subprocess
@@ -10,8 +11,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-EXE, PROBE, MANIFEST, WINE = (Path(p) for p in sys.argv[1:5])
-del sys.argv[1:5]
+EXE, PROBE, MANIFEST, WINE, MARKER_TOOL = (Path(p) for p in sys.argv[1:6])
+del sys.argv[1:6]
 US_ENGLISH = 1033
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 MARKER = b"__HULL_PACKAGE_TYPE_IS__UNK"
@@ -135,7 +136,7 @@ class Executable(unittest.TestCase):
 
     def test_needs_no_dll_beside_the_system_ones(self):
         system = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
-                  "comctl32.dll", "bcrypt.dll", "msvcrt.dll"}
+                  "comctl32.dll", "bcrypt.dll", "msvcrt.dll", "shcore.dll"}
         self.assertLessEqual(set(self.pe.imported_dlls()), system)
 
     def test_holds_exactly_the_expected_resources(self):
@@ -187,14 +188,18 @@ class Executable(unittest.TestCase):
 
 class PatchedMarker(unittest.TestCase):
     def test_each_packaging_code_is_answered(self):
-        original = PROBE.read_bytes()
         folder = Path(tempfile.mkdtemp(prefix="solvane-marker-"))
         try:
-            cases = {b"UNK": "unknown", b"DEB": "deb", b"RPM": "rpm", b"APP": "appimage", b"MSI": "msi",
-                     b"NSS": "nsis", b"XYZ": "unknown"}
+            cases = {"UNK": "unknown", "DEB": "deb", "RPM": "rpm", "APP": "appimage", "MSI": "msi",
+                     "NSS": "nsis", "XYZ": "unknown"}
             for code, answer in cases.items():
-                patched = folder / f"probe-{code.decode()}.exe"
-                patched.write_bytes(original.replace(MARKER, MARKER[:-3] + code))
+                patched = folder / f"probe-{code}.exe"
+                shutil.copyfile(PROBE, patched)
+                if code in ("DEB", "RPM", "APP", "MSI", "NSS"):
+                    subprocess.run([str(MARKER_TOOL), code, str(patched)], check=True)
+                elif code != "UNK":
+                    # No packaging writes an unknown code; the probe is patched by hand for it.
+                    patched.write_bytes(PROBE.read_bytes().replace(MARKER, MARKER[:-3] + code.encode()))
                 output = subprocess.run([str(WINE), str(patched)], capture_output=True, text=True, timeout=60)
                 self.assertEqual(output.stdout.strip(), answer, code)
         finally:

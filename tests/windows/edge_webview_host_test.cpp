@@ -1,7 +1,10 @@
 // The web view host against test doubles of the runtime's interfaces.
 #include "fake_webview_runtime.h"
+#include "recording_backend_events.h"
 
 #include "webview_host.h"
+
+#include "hull/windows_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,13 +20,18 @@ using doubles::FakeRuntime;
 using nlohmann::json;
 
 constexpr const wchar_t* app_page = L"https://app.example/index.html";
+constexpr const wchar_t* app_origin = L"https://app.example";
 constexpr const wchar_t* profile = L"C:\\Users\\me\\AppData\\Local\\com.ruvo.solvane";
 
-struct ReceivedCall {
-    std::string message;
-    hull::CallSender sender;
-    hull::ReplyChannel::Sink reply;
-};
+// A call as the transport script sends it from a document of `origin`.
+std::wstring page_call(std::uint64_t id, const std::wstring& text,
+                       const std::wstring& origin = app_origin) {
+    return std::to_wstring(id) + L":" + origin + L"\n" + text;
+}
+
+hull::PageRef page(std::uint64_t frame, std::uint64_t document) {
+    return hull::PageRef{"main", frame, document};
+}
 
 class EdgeWebviewHost : public ::testing::Test {
   protected:
@@ -39,16 +47,9 @@ class EdgeWebviewHost : public ::testing::Test {
 
     hull::Result<std::unique_ptr<hull::WebviewHost>> create() {
         hull::WebviewHostSetup setup{
-            profile,
-            "--first --second",
-            &settings_,
-            &page_,
-            hull::CallSender{"main", "main", {}},
-            [this](std::string_view message, const hull::CallSender& sender,
-                   hull::ReplyChannel::Sink reply) {
-                calls_.push_back({std::string(message), sender, std::move(reply)});
-            },
-            [this](std::function<void()> task) { posted_.push_back(std::move(task)); }};
+            profile,  "--first --second",
+            &page_,   &settings_,
+            &events_, [this](std::function<void()> task) { posted_.push_back(std::move(task)); }};
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -70,6 +71,9 @@ class EdgeWebviewHost : public ::testing::Test {
     static std::string reply(std::uint64_t id, bool ok, const std::string& value) {
         return json{{"hull", "reply"}, {"id", id}, {"ok", ok}, {"json", value}}.dump();
     }
+    static std::string event(const std::string& value) {
+        return json{{"hull", "event"}, {"json", value}}.dump();
+    }
 
     HWND parent_ = nullptr;
     hull::WindowSettings settings_;
@@ -78,7 +82,8 @@ class EdgeWebviewHost : public ::testing::Test {
     std::unique_ptr<FakeRuntime> runtime_ = std::make_unique<FakeRuntime>();
     // Frames outlive the hosts that the tests make, as the runtime's frames outlive their use.
     std::array<FakeFrame, 3> frames_;
-    std::vector<ReceivedCall> calls_;
+    RecordingBackendEvents events_;
+    std::vector<RecordingBackendEvents::Call>& calls_ = events_.calls;
     std::vector<std::function<void()>> posted_;
 };
 
@@ -109,8 +114,9 @@ TEST_F(EdgeWebviewHost, AddsTheTransportThenEveryPageScriptInOrderBeforeNavigati
     ASSERT_EQ(log.size(), 6u);
     EXPECT_EQ(log[0], "environment");
     EXPECT_EQ(log[1], "controller");
-    EXPECT_TRUE(log[2].starts_with("script ") && log[2].find("__hull_post__") != std::string::npos)
-        << "the transport script comes first, for the bridge script to find its poster";
+    EXPECT_TRUE(log[2].starts_with("script ") &&
+                log[2].find("__hull_connect__") != std::string::npos)
+        << "the transport script comes first, for the bridge script to find its connector";
     EXPECT_EQ(log[3], "script first();");
     EXPECT_EQ(log[4], "script second();");
     EXPECT_EQ(log[5], "navigate https://app.example/") << "the front-end address, unchanged";
@@ -212,12 +218,13 @@ TEST_F(EdgeWebviewHost, FillsTheWindowAndFollowsItsSizeVisibilityPositionAndFocu
 TEST_F(EdgeWebviewHost, TakesACallFromTheTopFrameWithItsAddressAndRepliesThere) {
     auto host = created();
     runtime().webview.load_new_document();
-    runtime().webview.post(app_page, L"7:KEY{\"cmd\":\"greet\"}");
+    runtime().webview.post(app_page, page_call(7, L"KEYj\"greet\"\n{}"));
     ASSERT_EQ(calls_.size(), 1u);
-    EXPECT_EQ(calls_[0].message, "KEY{\"cmd\":\"greet\"}");
+    EXPECT_EQ(calls_[0].message, "KEYj\"greet\"\n{}");
     EXPECT_EQ(calls_[0].sender.window_label, "main");
-    EXPECT_EQ(calls_[0].sender.webview_label, "main");
-    EXPECT_EQ(calls_[0].sender.frame_url, "https://app.example/index.html");
+    EXPECT_EQ(calls_[0].sender.page, page(0, 1)) << "the top frame's first document";
+    EXPECT_EQ(calls_[0].sender.document_origin, "https://app.example");
+    EXPECT_EQ(calls_[0].sender.document_url, "https://app.example/index.html");
 
     calls_[0].reply(true, "\"Hello\"");
     EXPECT_TRUE(runtime().webview.received.empty()) << "replies go through the UI thread";
@@ -234,12 +241,16 @@ TEST_F(EdgeWebviewHost, TakesCallsFromChildFramesWithTheirOwnAddressesAndReplies
     for (FakeFrame* frame : {&first, &second, &nested})
         frame->load_new_document();
 
-    second.post(L"https://other.example/frame.html", L"3:KEY{}");
-    nested.post(L"https://app.example/nested.html", L"4:KEY{}");
+    second.post(L"https://other.example/frame.html",
+                page_call(3, L"KEY", L"https://other.example"));
+    nested.post(L"https://app.example/nested.html", page_call(4, L"KEY"));
     ASSERT_EQ(calls_.size(), 2u);
-    EXPECT_EQ(calls_[0].sender.frame_url, "https://other.example/frame.html")
+    EXPECT_EQ(calls_[0].sender.document_url, "https://other.example/frame.html")
         << "the frame's own address, not the top document's";
-    EXPECT_EQ(calls_[1].sender.frame_url, "https://app.example/nested.html");
+    EXPECT_EQ(calls_[0].sender.document_origin, "https://other.example");
+    EXPECT_EQ(calls_[1].sender.document_url, "https://app.example/nested.html");
+    EXPECT_EQ(calls_[0].sender.page, page(2, 1));
+    EXPECT_EQ(calls_[1].sender.page, page(3, 1)) << "each frame is told apart, nested ones too";
 
     calls_[0].reply(false, "\"refused\"");
     calls_[1].reply(true, "null");
@@ -250,6 +261,40 @@ TEST_F(EdgeWebviewHost, TakesCallsFromChildFramesWithTheirOwnAddressesAndReplies
     EXPECT_TRUE(runtime().webview.received.empty());
 }
 
+TEST_F(EdgeWebviewHost, TakesEachCallersOriginFromItsOwnAddressUnlessItSeesAnother) {
+    struct Case {
+        const wchar_t* address; // as the runtime reports it
+        const wchar_t* seen;    // as the document's own script reads it
+        const char* origin;
+    };
+    const Case cases[] = {
+        {L"https://app.example/frame.html", L"https://app.example", "https://app.example"},
+        {L"https://app.example:443/frame.html", L"https://app.example", "https://app.example"},
+        {L"http://127.0.0.1:47813/frame.html", L"http://127.0.0.1:47813", "http://127.0.0.1:47813"},
+        {L"http://hull.localhost/index.html", L"http://hull.localhost", "http://hull.localhost"},
+        {L"https://other.example/frame.html", L"https://other.example", "https://other.example"},
+        // A sandboxed frame is opaque at the front end's own address.
+        {L"https://app.example/sandboxed.html", L"null", "null"},
+        // A blank frame shares its parent's origin, but its address names no host.
+        {L"about:blank", L"https://app.example", "null"},
+        {L"data:text/html,hello", L"null", "null"},
+        // A document that names an origin its address does not have is trusted with neither.
+        {L"https://other.example/frame.html", L"https://app.example", "null"},
+        {L"https://app.example/frame.html", L"", "null"},
+    };
+    FakeFrame& frame = frames_[0];
+    auto host = created();
+    runtime().webview.create_frame(frame);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(hull::narrow(each.address) + " seen as " + hull::narrow(each.seen));
+        calls_.clear();
+        frame.post(each.address, page_call(1, L"KEY", each.seen));
+        ASSERT_EQ(calls_.size(), 1u);
+        EXPECT_EQ(calls_[0].sender.document_origin, each.origin);
+        EXPECT_EQ(calls_[0].sender.document_url, hull::narrow(each.address));
+    }
+}
+
 TEST_F(EdgeWebviewHost, DropsMessagesThatAreNotCalls) {
     FakeFrame& frame = frames_[0];
     auto host = created();
@@ -258,61 +303,127 @@ TEST_F(EdgeWebviewHost, DropsMessagesThatAreNotCalls) {
         std::nullopt, // an object, not a text
         L"",
         L"KEY{}",
-        L":KEY{}",
-        L"0:KEY{}",
-        L"-1:KEY{}",
-        L"1a:KEY{}",
-        L"1234567890123456:KEY{}",
+        L":https://app.example\nKEY{}",
+        L"0:https://app.example\nKEY{}",
+        L"-1:https://app.example\nKEY{}",
+        L"1a:https://app.example\nKEY{}",
+        L"1234567890123456:https://app.example\nKEY{}",
+        L"1:https://app.example", // no line break after the origin
     };
     for (const auto& message : messages) {
         runtime().webview.post(app_page, message);
         frame.post(app_page, message);
     }
     EXPECT_TRUE(calls_.empty());
-    runtime().webview.post(app_page, L"123456789012345:");
+    runtime().webview.post(app_page, L"123456789012345:\n");
     ASSERT_EQ(calls_.size(), 1u) << "fifteen digits still make a call id";
     EXPECT_EQ(calls_[0].message, "");
+    EXPECT_EQ(calls_[0].sender.document_origin, "null");
 }
 
-TEST_F(EdgeWebviewHost, DropsRepliesWhoseDocumentOrFrameIsGone) {
-    FakeFrame& frame = frames_[0];
+TEST_F(EdgeWebviewHost, DropsRepliesAndMessagesWhoseDocumentOrFrameIsGone) {
+    auto& [replaced, removed, kept] = frames_;
     auto host = created();
-    runtime().webview.create_frame(frame);
-    runtime().webview.post(app_page, L"1:top");
-    frame.post(app_page, L"2:frame");
-    ASSERT_EQ(calls_.size(), 2u);
+    for (FakeFrame* frame : {&replaced, &removed, &kept})
+        runtime().webview.create_frame(*frame);
+    replaced.post(app_page, page_call(1, L"replaced"));
+    removed.post(app_page, page_call(2, L"removed"));
+    kept.post(app_page, page_call(3, L"kept"));
+    ASSERT_EQ(calls_.size(), 3u);
 
+    replaced.load_new_document();
+    removed.destroy();
+    EXPECT_EQ(removed.references(), 0) << "a destroyed frame is let go";
+    EXPECT_EQ(removed.messages.size() + removed.content_loading.size() + removed.destroyed.size(),
+              0u);
+    for (auto& call : calls_)
+        call.reply(true, "1");
+    run_posted();
+    for (const auto& call : calls_)
+        host->deliver(call.sender.page, R"("news")");
+    EXPECT_TRUE(replaced.received.empty()) << "the frame holds a new document";
+    EXPECT_TRUE(removed.received.empty());
+    EXPECT_EQ(kept.received, (std::vector<std::string>{reply(3, true, "1"), event(R"("news")")}));
+
+    replaced.post(app_page, page_call(1, L"again"));
+    calls_.back().reply(true, "3");
+    run_posted();
+    host->deliver(calls_.back().sender.page, "null");
+    EXPECT_EQ(replaced.received, (std::vector<std::string>{reply(1, true, "3"), event("null")}))
+        << "the new document's own calls and messages reach it";
+}
+
+TEST_F(EdgeWebviewHost, DropsRepliesAndMessagesForTheTopFramesDocumentBefore) {
+    auto host = created();
     runtime().webview.load_new_document();
-    frame.destroy();
-    EXPECT_EQ(frame.references(), 0) << "a destroyed frame is let go";
-    EXPECT_EQ(frame.messages.size() + frame.content_loading.size() + frame.destroyed.size(), 0u);
+    runtime().webview.post(app_page, page_call(1, L"before"));
+    runtime().webview.load_new_document();
     calls_[0].reply(true, "1");
-    calls_[1].reply(true, "2");
     run_posted();
-    EXPECT_TRUE(runtime().webview.received.empty()) << "the top frame holds a new document";
-    EXPECT_TRUE(frame.received.empty());
-
-    runtime().webview.post(app_page, L"1:again");
-    calls_[2].reply(true, "3");
-    run_posted();
-    EXPECT_EQ(runtime().webview.received, std::vector<std::string>{reply(1, true, "3")})
-        << "the new document's own calls are answered";
+    host->deliver(page(0, 1), R"("news")");
+    EXPECT_TRUE(runtime().webview.received.empty());
+    host->deliver(page(0, 2), R"("news")");
+    EXPECT_EQ(runtime().webview.received, std::vector<std::string>{event(R"("news")")});
 }
 
-TEST_F(EdgeWebviewHost, DeliversAMessageToTheTopFramesCurrentDocumentOnly) {
+TEST_F(EdgeWebviewHost, DeliversAMessageToTheNamedDocumentOnly) {
+    auto& [first, second, nested] = frames_;
     auto host = created();
     runtime().webview.load_new_document();
-    EXPECT_FALSE(host->deliver(hull::FrameKey{0, 0}, R"({"hull":"event"})"))
-        << "the document before this one";
-    EXPECT_FALSE(host->deliver(hull::FrameKey{99, 1}, R"({"hull":"event"})")) << "no such frame";
+    runtime().webview.create_frame(first);
+    runtime().webview.create_frame(second);
+    second.create_child(nested);
+    for (FakeFrame* frame : {&first, &second, &nested})
+        frame->load_new_document();
+
+    host->deliver(page(2, 1), R"({"event":"tick","id":1,"payload":null})");
+    host->deliver(page(99, 1), "1");                  // no such frame
+    host->deliver(hull::PageRef{"other", 0, 1}, "2"); // another web view's page
+    host->deliver(page(0, 0), "3");                   // the top frame's document before
+    EXPECT_EQ(second.received,
+              std::vector<std::string>{event(R"({"event":"tick","id":1,"payload":null})")});
+    EXPECT_TRUE(first.received.empty());
+    EXPECT_TRUE(nested.received.empty()) << "a child frame is not its parent";
     EXPECT_TRUE(runtime().webview.received.empty());
-    EXPECT_TRUE(host->deliver(hull::FrameKey{0, 1}, R"({"hull":"event"})"));
-    EXPECT_EQ(runtime().webview.received, std::vector<std::string>{R"({"hull":"event"})"});
+
+    host->deliver(page(0, 1), "4");
+    EXPECT_EQ(runtime().webview.received, std::vector<std::string>{event("4")});
+}
+
+TEST_F(EdgeWebviewHost, ReportsEachDocumentThatEnds) {
+    FakeFrame& frame = frames_[0];
+    FakeFrame& nested = frames_[1];
+    auto host = created();
+    runtime().webview.load_new_document();
+    EXPECT_EQ(events_.webviews_ended, std::vector<std::string>{"main"})
+        << "a new top document ends every page of the web view";
+    runtime().webview.create_frame(frame);
+    frame.create_child(nested);
+    frame.load_new_document();
+    frame.load_new_document();
+    nested.load_new_document();
+    nested.destroy();
+    frame.destroy();
+    EXPECT_EQ(events_.pages_ended, (std::vector<hull::PageRef>{page(1, 0), page(1, 1), page(2, 0),
+                                                               page(2, 1), page(1, 2)}));
+    runtime().webview.load_new_document();
+    EXPECT_EQ(events_.webviews_ended, (std::vector<std::string>{"main", "main"}));
+}
+
+TEST_F(EdgeWebviewHost, OpensTheRuntimesInspector) {
+    auto host = created();
+    EXPECT_TRUE(host->toggle_devtools());
+    EXPECT_EQ(runtime().webview.devtools_opened, 1);
+    runtime().webview.devtools_result = E_FAIL;
+    auto refused = host->toggle_devtools();
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with("failed to open the developer tools: "))
+        << refused.error();
 }
 
 TEST_F(EdgeWebviewHost, AReplyFromAWorkerReachesThePageThroughTheUiThread) {
     auto host = created();
-    runtime().webview.post(app_page, L"9:KEY{}");
+    runtime().webview.post(app_page, page_call(9, L"KEY"));
     ASSERT_EQ(calls_.size(), 1u);
     std::thread worker([&] { calls_[0].reply(true, "\"late\""); });
     worker.join();
@@ -336,8 +447,8 @@ TEST_F(EdgeWebviewHost, ReleasesEveryReferenceAndClosesTheWebViewWhenGone) {
         auto host = created();
         runtime().webview.create_frame(frame);
         frame.create_child(nested);
-        runtime().webview.post(app_page, L"1:KEY{}");
-        nested.post(app_page, L"2:KEY{}");
+        runtime().webview.post(app_page, page_call(1, L"KEY"));
+        nested.post(app_page, page_call(2, L"KEY"));
         EXPECT_GT(runtime().webview.references(), 0);
         EXPECT_GT(nested.references(), 0);
     }

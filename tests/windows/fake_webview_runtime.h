@@ -187,6 +187,10 @@ class FakeWebview final : public ICoreWebView2_4Double {
         ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR address) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+    HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override {
+        ++devtools_opened;
+        return devtools_result;
+    }
     HRESULT STDMETHODCALLTYPE
     add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                            EventRegistrationToken* token) override {
@@ -226,6 +230,8 @@ class FakeWebview final : public ICoreWebView2_4Double {
     std::vector<std::string> received; // messages posted to the top frame's page
     HRESULT script_result = S_OK;
     HRESULT navigate_result = S_OK;
+    HRESULT devtools_result = S_OK;
+    int devtools_opened = 0;
     std::optional<IID> lacks; // an interface this web view answers for as an older runtime would
     bool scripts_overlapped = false;
     EventSlot<ICoreWebView2WebMessageReceivedEventHandler> messages;

@@ -1,56 +1,12 @@
 // The Windows backend's window around a web view on test doubles of the runtime.
-#include "fake_webview_runtime.h"
-
-#include "generated_context.h"
-#include "win32_backend.h"
-#include "webview_runtime.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
+#include "win32_backend_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class Win32Window : public ::testing::Test {
-  protected:
-    Win32Window() {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        // A fixed runtime folder holding the runtime's executable counts as a runtime present.
-        fs::create_directories(runtime_folder_);
-        std::ofstream(runtime_folder_ / "msedgewebview2.exe") << "";
-        SetEnvironmentVariableW(hull::fixed_runtime_variable, runtime_folder_.wstring().c_str());
-        backend_ = hull::make_win32_backend(
-            context_, [](std::string_view, const hull::CallSender&, hull::ReplyChannel::Sink) {},
-            runtime_.api());
-    }
-    ~Win32Window() override {
-        backend_->release();
-        doubles::run_queued_messages();
-        SetEnvironmentVariableW(hull::fixed_runtime_variable, nullptr);
-        fs::remove_all(runtime_folder_);
-    }
-
-    const hull::WindowSettings& main() const { return context_.config.app.windows.at(0); }
-
-    static RECT client_of(HWND window) {
-        RECT client;
-        GetClientRect(window, &client);
-        return client;
-    }
-
-    fs::path runtime_folder_ = fs::temp_directory_path() / "solvane-window-test-runtime";
-    hull::AppContext context_ = solvane::generated::context();
-    hull::WebviewSetup page_{{"a();"}, hull::Url::parse("https://app.example/").value()};
-    doubles::FakeRuntime runtime_;
-    std::unique_ptr<hull::Backend> backend_;
-};
+using Win32Window = Win32BackendTest;
 
 TEST_F(Win32Window, MainIsFilledByItsWebViewWhichFollowsItsSizeAndVisibility) {
-    ASSERT_TRUE(backend_->create_window(main(), page_));
-    HWND window = FindWindowW(L"hull-window", L"solvane");
+    HWND window = open(main());
     ASSERT_TRUE(window);
     RECT client = client_of(window);
     EXPECT_EQ(client.right - client.left, 800);
@@ -89,7 +45,36 @@ TEST_F(Win32Window, AWebViewThatCannotStartLeavesNoWindow) {
     ASSERT_FALSE(created);
     EXPECT_TRUE(created.error().starts_with("failed to create the web view: ")) << created.error();
     EXPECT_FALSE(FindWindowW(L"hull-window", L"solvane"));
+    EXPECT_TRUE(backend_->window_labels().empty());
+    EXPECT_TRUE(events_.platform_events.empty()) << "a window that never was neither closes";
     EXPECT_TRUE(runtime_.all_released());
+}
+
+TEST_F(Win32Window, DeliversToTheNamedWebViewsDocument) {
+    HWND window = open(main());
+    ASSERT_TRUE(window);
+    runtime_.webview.load_new_document();
+    backend_->deliver(hull::PageRef{"other", 0, 1}, "1");
+    EXPECT_TRUE(runtime_.webview.received.empty());
+    backend_->deliver(hull::PageRef{"main", 0, 1}, "2");
+    EXPECT_EQ(runtime_.webview.received,
+              std::vector<std::string>{R"({"hull":"event","json":"2"})"});
+}
+
+TEST_F(Win32Window, OpensTheInspectorOnlyWhereTheWindowAllowsIt) {
+    hull::WindowSettings inspectable = another("inspectable");
+    inspectable.devtools = true;
+    ASSERT_TRUE(open(main()));
+    ASSERT_TRUE(open(inspectable));
+    auto refused = backend_->toggle_devtools("main");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "developer tools are not enabled for the web view `main`");
+    auto unknown = backend_->toggle_devtools("nowhere");
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "web view `nowhere` not found");
+    EXPECT_EQ(runtime_.webview.devtools_opened, 0);
+    EXPECT_TRUE(backend_->toggle_devtools("inspectable"));
+    EXPECT_EQ(runtime_.webview.devtools_opened, 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the application icon at every size the packaging list needs and writes icons/."""
+"""Draws the application icon at every size the packaging list and the desktop icon theme need
+and writes icons/."""
 import math
 import struct
 import sys
@@ -71,8 +72,8 @@ def icns(entries):
 def main(folder):
     folder = Path(folder)
     png = {size: render(size) for size in (16, 24, 32, 48, 64, 128, 256)}
-    (folder / "32x32.png").write_bytes(png[32])
-    (folder / "128x128.png").write_bytes(png[128])
+    for size in (16, 24, 32, 48, 64, 128):
+        (folder / f"{size}x{size}.png").write_bytes(png[size])
     (folder / "128x128@2x.png").write_bytes(png[256])
     (folder / "icon.ico").write_bytes(ico([(s, png[s]) for s in (16, 24, 32, 48, 64, 256)]))
     (folder / "icon.icns").write_bytes(icns([(b"ic11", png[32]), (b"ic07", png[128]), (b"ic08", png[256])]))

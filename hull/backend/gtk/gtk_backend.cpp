@@ -1,26 +1,35 @@
 // The Linux engine: GTK 3 windows holding WebKitGTK web views.
 #include "hull/backend.h"
 #include "hull/fatal.h"
+#include "hull/platform_events.h"
 #include "hull/thread.h"
 
+#include "gtk_desktop.h"
+#include "gtk_page_channel.h"
+#include "gtk_window_events.h"
 #include "gtk_window_settings.h"
+#include "gtk_window_state.h"
 #include "webview_profile.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace hull {
 namespace {
 
-struct WebviewRecord {
+// One window and the web view filling it.
+struct WindowRecord {
     std::uint64_t id = 0; // tells a live web view from a new one at a reused address
-    std::string window_label;
+    const WindowSettings* settings = nullptr;
+    std::string label;
     std::string webview_label;
-    GtkWidget* window = nullptr;
+    GtkWindow* window = nullptr;
+    WebKitWebView* view = nullptr;
 };
 
 class GtkBackend;
@@ -37,8 +46,13 @@ struct PendingReply {
 
 class GtkBackend final : public Backend {
   public:
-    GtkBackend(const AppContext& context, CallReceiver receiver)
-        : context_(context), receiver_(std::move(receiver)) {}
+    GtkBackend(const AppContext& context, BackendEvents& events)
+        : context_(context), events_(events), profile_(context.assets) {
+        GtkSettings* settings = gtk_settings_get_default();
+        for (const char* property :
+             {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+            g_signal_connect(settings, property, G_CALLBACK(on_desktop_theme_changed), this);
+    }
 
     Status create_window(const WindowSettings& settings, const WebviewSetup& setup) override {
         auto web_context = profile_.context_for(settings, context_.config.identifier);
@@ -59,21 +73,29 @@ class GtkBackend final : public Backend {
 
         GtkWindow* parent = nullptr;
         if (settings.parent) {
-            for (const auto& [other, record] : webviews_)
-                if (record.window_label == *settings.parent)
-                    parent = GTK_WINDOW(record.window);
-            if (!parent)
+            const WindowRecord* owner = find_window(*settings.parent);
+            if (!owner)
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
+            parent = owner->window;
         }
-        GtkWidget* window = build_window(settings, view, parent);
-        webviews_[view] = WebviewRecord{++last_webview_id_, settings.label, settings.label, window};
+        auto* window = GTK_WINDOW(build_window(settings, view, parent));
+        auto record = std::make_unique<WindowRecord>(
+            WindowRecord{++last_id_, &settings, settings.label, settings.label, window, view});
+        g_object_set_data(G_OBJECT(window), "hull-window", record.get());
+        g_object_set_data(G_OBJECT(view), "hull-window", record.get());
+        windows_.push_back(std::move(record));
+
         g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
-        g_object_set_data(G_OBJECT(window), "hull-webview", view);
+        follow_window_events(window, [this, label = settings.label](std::string_view event,
+                                                                    const nlohmann::json& payload) {
+            events_.platform_event(event, EventTarget::window(label), payload);
+        });
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
         if (settings.visible)
-            gtk_widget_show_all(window);
+            gtk_widget_show_all(GTK_WIDGET(window));
         else
             gtk_widget_show(GTK_WIDGET(view));
         return success();
@@ -109,73 +131,183 @@ class GtkBackend final : public Backend {
 
     void release() override {
         releasing_ = true;
-        while (!webviews_.empty())
-            gtk_widget_destroy(webviews_.begin()->second.window);
+        while (!windows_.empty())
+            gtk_widget_destroy(GTK_WIDGET(windows_.front()->window));
+    }
+
+    // Windows.
+    std::vector<std::string> window_labels() const override {
+        std::vector<std::string> labels;
+        for (const auto& record : windows_)
+            labels.push_back(record->label);
+        return labels;
+    }
+
+    std::optional<platform::WindowState> window_state(std::string_view label) const override {
+        const WindowRecord* record = find_window(label);
+        if (!record)
+            return std::nullopt;
+        return read_window_state(record->window, *record->settings);
+    }
+
+    void toggle_maximize(std::string_view label) override {
+        const WindowRecord* record = find_window(label);
+        if (!record || !gtk_window_get_resizable(record->window) || !record->settings->maximizable)
+            return;
+        if (gtk_window_is_maximized(record->window))
+            gtk_window_unmaximize(record->window);
+        else
+            gtk_window_maximize(record->window);
+    }
+
+    std::vector<platform::WebviewInfo> webviews() const override {
+        std::vector<platform::WebviewInfo> list;
+        for (const auto& record : windows_)
+            list.push_back({record->webview_label, record->label});
+        return list;
+    }
+
+    std::optional<platform::Rect> webview_bounds(std::string_view label) const override {
+        const WindowRecord* record = find_webview(label);
+        if (!record)
+            return std::nullopt;
+        int x = 0, y = 0;
+        GtkWidget* view = GTK_WIDGET(record->view);
+        gtk_widget_translate_coordinates(view, gtk_widget_get_toplevel(view), 0, 0, &x, &y);
+        std::int64_t scale = gtk_widget_get_scale_factor(view);
+        return platform::Rect{{x * scale, y * scale},
+                              {gtk_widget_get_allocated_width(view) * scale,
+                               gtk_widget_get_allocated_height(view) * scale}};
+    }
+
+    Status toggle_devtools(std::string_view label) override {
+        const WindowRecord* record = find_webview(label);
+        if (!record)
+            return Error{"web view `" + std::string(label) + "` not found"};
+        WebKitSettings* settings = webkit_web_view_get_settings(record->view);
+        if (!webkit_settings_get_enable_developer_extras(settings))
+            return Error{"developer tools are not enabled for the web view `" +
+                         record->webview_label + "`"};
+        WebKitWebInspector* inspector = webkit_web_view_get_inspector(record->view);
+        if (webkit_web_inspector_get_web_view(inspector))
+            webkit_web_inspector_close(inspector);
+        else
+            webkit_web_inspector_show(inspector);
+        return success();
+    }
+
+    // Desktop.
+    std::vector<platform::Monitor> monitors() const override { return gtk_desktop::monitors(); }
+    std::optional<std::size_t> primary_monitor() const override {
+        return gtk_desktop::primary_monitor();
+    }
+    platform::Position cursor_position() const override { return gtk_desktop::cursor_position(); }
+    Theme theme() const override { return gtk_desktop::theme(); }
+
+    // Pages.
+    void deliver(const PageRef& page, std::string json) override {
+        if (const WindowRecord* record = find_webview(page.webview))
+            page_channel::send_to_page(record->view, page, json);
     }
 
     bool alive(WebKitWebView* view, std::uint64_t id) const {
-        auto found = webviews_.find(view);
-        return found != webviews_.end() && found->second.id == id;
+        return std::any_of(windows_.begin(), windows_.end(), [&](const auto& record) {
+            return record->view == view && record->id == id;
+        });
     }
 
   private:
+    const WindowRecord* find_window(std::string_view label) const {
+        for (const auto& record : windows_)
+            if (record->label == label)
+                return record.get();
+        return nullptr;
+    }
+
+    const WindowRecord* find_webview(std::string_view label) const {
+        for (const auto& record : windows_)
+            if (record->webview_label == label)
+                return record.get();
+        return nullptr;
+    }
+
+    static WindowRecord* record_of(gpointer object) {
+        return static_cast<WindowRecord*>(g_object_get_data(G_OBJECT(object), "hull-window"));
+    }
+
     static gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message,
                                     gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
-        if (g_strcmp0(webkit_user_message_get_name(message), "hull-call") != 0)
-            return FALSE;
-        GVariant* parameters = webkit_user_message_get_parameters(message);
-        auto found = self->webviews_.find(view);
-        if (found == self->webviews_.end() || !parameters ||
-            !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(say)")))
+        const WindowRecord* record = record_of(view);
+        if (!record)
             return TRUE;
-        const WebviewRecord& record = found->second;
-
-        const char* frame_url = nullptr;
-        GVariant* bytes = nullptr;
-        g_variant_get(parameters, "(&s@ay)", &frame_url, &bytes);
-        gsize length = 0;
-        const auto* text =
-            static_cast<const char*>(g_variant_get_fixed_array(bytes, &length, sizeof(char)));
-        CallSender sender{record.window_label, record.webview_label, frame_url};
-
+        if (auto ended = page_channel::read_page_ended(message)) {
+            self->events_.page_ended(PageRef{record->webview_label, ended->first, ended->second});
+            return TRUE;
+        }
+        auto call = page_channel::read_call(message);
+        if (!call)
+            return FALSE;
+        CallSender sender{record->label,
+                          PageRef{record->webview_label, call->frame, call->document},
+                          std::move(call->document_origin), std::move(call->document_url)};
         auto pending = std::make_shared<PendingReply>(
-            self, WEBKIT_USER_MESSAGE(g_object_ref(message)), view, record.id);
-        self->receiver_(std::string_view(text ? text : "", length), sender,
-                        [pending](bool ok, std::string json) {
-                            WebKitUserMessage* answered = std::exchange(pending->message, nullptr);
-                            pending->backend->post([backend = pending->backend,
-                                                    view = pending->view, id = pending->view_id,
-                                                    answered, ok, json = std::move(json)] {
-                                if (backend->alive(view, id))
-                                    webkit_user_message_send_reply(
-                                        answered,
-                                        webkit_user_message_new(
-                                            "hull-reply", g_variant_new("(bs)", ok, json.c_str())));
-                                g_object_unref(answered);
-                            });
-                        });
-        g_variant_unref(bytes);
+            self, WEBKIT_USER_MESSAGE(g_object_ref(message)), view, record->id);
+        self->events_.call(call->text, sender, [pending](bool ok, std::string json) {
+            WebKitUserMessage* answered = std::exchange(pending->message, nullptr);
+            pending->backend->post([backend = pending->backend, view = pending->view,
+                                    id = pending->view_id, answered, ok, json = std::move(json)] {
+                if (backend->alive(view, id))
+                    page_channel::answer_call(answered, ok, json);
+                g_object_unref(answered);
+            });
+        });
         return TRUE;
+    }
+
+    // A new document in the top frame: every page the web view showed has gone.
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_COMMITTED)
+            return;
+        if (const WindowRecord* record = record_of(view))
+            static_cast<GtkBackend*>(data)->events_.webview_pages_ended(record->webview_label);
+    }
+
+    static void on_desktop_theme_changed(GObject*, GParamSpec*, gpointer data) {
+        auto* self = static_cast<GtkBackend*>(data);
+        const char* theme = gtk_desktop::theme() == Theme::dark ? "dark" : "light";
+        for (const auto& record : self->windows_)
+            if (!record->settings->theme)
+                self->events_.platform_event(window_theme_changed_event,
+                                             EventTarget::window(record->label), theme);
+        self->events_.platform_event(app_theme_changed_event, EventTarget::any(), theme);
     }
 
     static void on_window_destroyed(GtkWidget* window, gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
-        auto* view =
-            static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "hull-webview"));
-        self->webviews_.erase(view);
-        if (self->webviews_.empty() && !self->releasing_ && self->on_exit_requested_())
+        WindowRecord* record = record_of(window);
+        auto found = std::find_if(self->windows_.begin(), self->windows_.end(),
+                                  [&](const auto& owned) { return owned.get() == record; });
+        if (found == self->windows_.end())
+            return;
+        std::string label = record->label, webview = record->webview_label;
+        g_object_set_data(G_OBJECT(record->view), "hull-window", nullptr);
+        self->windows_.erase(found);
+        self->events_.webview_pages_ended(webview);
+        self->events_.platform_event(window_destroyed_event, EventTarget::any(),
+                                     {{"label", label}});
+        if (self->windows_.empty() && !self->releasing_ && self->on_exit_requested_())
             gtk_main_quit();
     }
 
     const AppContext& context_;
-    CallReceiver receiver_;
+    BackendEvents& events_;
     WebviewProfile profile_;
-    std::map<WebKitWebView*, WebviewRecord> webviews_;
+    std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
     ExitRequested on_exit_requested_;
     bool releasing_ = false;
-    std::uint64_t last_webview_id_ = 0;
+    std::uint64_t last_id_ = 0;
 };
 
 PendingReply::~PendingReply() {
@@ -185,15 +317,14 @@ PendingReply::~PendingReply() {
 
 } // namespace
 
-Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
-                                                Backend::CallReceiver receiver) {
+Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
     if (!on_first_thread())
         fatal("the event loop must be created on the main thread");
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"failed to initialise GTK: no display"};
     if (context.default_window_icon)
         set_default_window_icon(*context.default_window_icon);
-    return std::unique_ptr<Backend>(std::make_unique<GtkBackend>(context, std::move(receiver)));
+    return std::unique_ptr<Backend>(std::make_unique<GtkBackend>(context, events));
 }
 
 AssetOrigin asset_origin() {

@@ -1,23 +1,15 @@
 #include "webview_profile.h"
 
+#include "gtk_asset_scheme.h"
+#include "web_extension_directory.h"
+
 #include <glib/gstdio.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace hull {
 namespace {
-
-// The extension ships beside the executable, in a folder of its own.
-std::string extension_directory() {
-    std::unique_ptr<char, decltype(&g_free)> exe(g_file_read_link("/proc/self/exe", nullptr),
-                                                 g_free);
-    if (!exe)
-        return {};
-    std::unique_ptr<char, decltype(&g_free)> folder(g_path_get_dirname(exe.get()), g_free);
-    return std::string(folder.get()) + "/hull-webext";
-}
 
 Status ensure_folder(const std::string& folder) {
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
@@ -35,15 +27,16 @@ void apply_proxy(WebKitWebsiteDataManager* data, const std::optional<std::string
     webkit_network_proxy_settings_free(settings);
 }
 
-WebKitWebContext* new_context(WebKitWebsiteDataManager* data) {
+} // namespace
+
+WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    std::string extensions = extension_directory();
-    webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+    if (std::string extensions = web_extension_directory(); !extensions.empty())
+        webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+    serve_assets(context, assets_);
     return context;
 }
-
-} // namespace
 
 WebviewProfile::~WebviewProfile() {
     for (auto& [key, context] : contexts_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hull/app_context.h"
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
@@ -11,10 +12,11 @@
 namespace hull {
 
 // The engine's web contexts: one per profile folder, shared by the windows that use it, and a
-// fresh ephemeral one for each private window. Each loads the bridge's web-process extension.
+// fresh ephemeral one for each private window. Each loads the bridge's web-process extension
+// and serves the asset origin from `assets`, which outlives the profile.
 class WebviewProfile {
   public:
-    WebviewProfile() = default;
+    explicit WebviewProfile(const AssetTable& assets) : assets_(assets) {}
     WebviewProfile(const WebviewProfile&) = delete;
     WebviewProfile& operator=(const WebviewProfile&) = delete;
     ~WebviewProfile();
@@ -23,6 +25,9 @@ class WebviewProfile {
                                           const std::string& identifier);
 
   private:
+    WebKitWebContext* new_context(WebKitWebsiteDataManager* data);
+
+    const AssetTable& assets_;
     std::map<std::string, WebKitWebContext*> contexts_;
 };
 

@@ -1,5 +1,5 @@
 // The web view host over the WebView2 SDK's COM interfaces: environment, controller, page
-// scripts, navigation, and the per-frame message channel that carries the bridge.
+// scripts, navigation, and the per-frame message channel that carries the bridge both ways.
 #include "webview_host.h"
 
 #include "hull/windows_text.h"
@@ -59,7 +59,8 @@ struct FrameRecord {
 // one that arrives after the host is gone finds nothing.
 class Session final : public std::enable_shared_from_this<Session> {
   public:
-    Session(HWND parent, const WebviewHostSetup& setup) : parent_(parent), setup_(setup) {
+    Session(HWND parent, const WebviewHostSetup& setup)
+        : parent_(parent), setup_(setup), label_(setup.settings->label) {
         scripts_.push_back(widen(win32_scripts::page_transport));
         for (const std::string& script : setup.page->scripts)
             scripts_.push_back(widen(script));
@@ -98,15 +99,16 @@ class Session final : public std::enable_shared_from_this<Session> {
             controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     }
 
-    bool deliver(const FrameKey& key, std::string_view json) {
-        auto post = [&](const auto& target) {
-            return SUCCEEDED(target->PostWebMessageAsJson(widen(json).c_str()));
-        };
-        if (key.frame == top_frame)
-            return webview_ && key.document == top_document_ && post(webview_);
-        auto found = frames_.find(key.frame);
-        return found != frames_.end() && key.document == found->second.document &&
-               post(found->second.frame);
+    void deliver(const PageRef& page, std::string_view json) {
+        if (page.webview == label_)
+            post_to(page, event_message(json));
+    }
+
+    // The runtime offers no call that closes its inspector again: the user closes its window.
+    Status toggle_devtools() {
+        if (!webview_)
+            return Error{"the web view `" + label_ + "` has no page to inspect"};
+        return check(webview_->OpenDevToolsWindow(), "open the developer tools");
     }
 
     void close() {
@@ -120,6 +122,19 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
   private:
+    // A message for one document alone: nothing is sent once its frame has gone or holds
+    // another document.
+    void post_to(const PageRef& page, const std::string& message) {
+        if (page.frame == top_frame) {
+            if (webview_ && page.document == top_document_)
+                webview_->PostWebMessageAsJson(widen(message).c_str());
+            return;
+        }
+        auto found = frames_.find(page.frame);
+        if (found != frames_.end() && page.document == found->second.document)
+            found->second.frame->PostWebMessageAsJson(widen(message).c_str());
+    }
+
     void fail(std::string text) {
         if (settled())
             return;
@@ -235,7 +250,7 @@ class Session final : public std::enable_shared_from_this<Session> {
                                make_handler<ICoreWebView2ContentLoadingEventHandler>(
                                    [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
                                        if (auto self = weak.lock())
-                                           ++self->top_document_;
+                                           self->top_document_changed();
                                    })),
             // Links and scripts that ask for a new window get none: the link-click script has
             // already handed the ones that qualify to the system.
@@ -316,15 +331,14 @@ class Session final : public std::enable_shared_from_this<Session> {
             make_handler<ICoreWebView2FrameContentLoadingEventHandler>(
                 [weak, id](ICoreWebView2Frame*, ICoreWebView2ContentLoadingEventArgs*) {
                     if (auto self = weak.lock())
-                        if (auto found = self->frames_.find(id); found != self->frames_.end())
-                            ++found->second.document;
+                        self->frame_document_changed(id);
                 }));
         record.subscriptions.add(frame, &ICoreWebView2Frame::add_Destroyed,
                                  &ICoreWebView2Frame::remove_Destroyed,
                                  make_handler<ICoreWebView2FrameDestroyedEventHandler>(
                                      [weak, id](ICoreWebView2Frame*, IUnknown*) {
                                          if (auto self = weak.lock())
-                                             self->frames_.erase(id);
+                                             self->frame_gone(id);
                                      }));
         if (auto parent = frame.as<ICoreWebView2Frame7>())
             record.subscriptions.add(
@@ -337,8 +351,33 @@ class Session final : public std::enable_shared_from_this<Session> {
                     }));
     }
 
+    // A new document in the top frame: every page the web view showed has gone, its child
+    // frames' with it.
+    void top_document_changed() {
+        ++top_document_;
+        setup_.events->webview_pages_ended(label_);
+    }
+
+    void frame_document_changed(std::uint64_t frame) {
+        auto found = frames_.find(frame);
+        if (found == frames_.end())
+            return;
+        PageRef ended{label_, frame, found->second.document++};
+        setup_.events->page_ended(ended);
+    }
+
+    void frame_gone(std::uint64_t frame) {
+        auto found = frames_.find(frame);
+        if (found == frames_.end())
+            return;
+        PageRef ended{label_, frame, found->second.document};
+        frames_.erase(found);
+        setup_.events->page_ended(ended);
+    }
+
     // A message from the page's transport script in one frame. Its address is the one the
-    // runtime reports for that frame's document, never one the page supplies.
+    // runtime reports for that frame's document, never one the page supplies; the origin the
+    // document reports can only make it remote.
     void on_message(std::uint64_t frame, ICoreWebView2WebMessageReceivedEventArgs* args) {
         std::uint64_t document = top_document_;
         if (frame != top_frame) {
@@ -360,22 +399,25 @@ class Session final : public std::enable_shared_from_this<Session> {
         std::wstring address = take_text(source);
         if (FAILED(sourced))
             return;
-        CallSender sender = setup_.sender;
-        sender.frame_url = narrow(address);
-        setup_.calls(call->message, sender, reply_to(FrameKey{frame, document}, call->id));
+        std::string url = narrow(address);
+        CallSender sender{label_, PageRef{label_, frame, document},
+                          calling_origin(url, call->origin), url};
+        setup_.events->call(call->message, sender, reply_to(sender.page, call->id));
     }
 
-    ReplyChannel::Sink reply_to(FrameKey key, std::uint64_t id) {
-        return [weak = weak_from_this(), post = setup_.post, key, id](bool ok, std::string json) {
-            post([weak, key, id, ok, json = std::move(json)] {
+    ReplyChannel::Sink reply_to(PageRef page, std::uint64_t id) {
+        return [weak = weak_from_this(), post = setup_.post, page = std::move(page),
+                id](bool ok, std::string json) {
+            post([weak, page, id, ok, json = std::move(json)] {
                 if (auto self = weak.lock())
-                    self->deliver(key, reply_message(id, ok, json));
+                    self->post_to(page, reply_message(id, ok, json));
             });
         };
     }
 
     HWND parent_;
     WebviewHostSetup setup_;
+    std::string label_;
     std::vector<std::wstring> scripts_;
     ComRef<ICoreWebView2Environment> environment_;
     ComRef<ICoreWebView2Controller> controller_;
@@ -397,9 +439,10 @@ class EdgeWebviewHost final : public WebviewHost {
     void set_visible(bool visible) override { session_->set_visible(visible); }
     void window_moved() override { session_->window_moved(); }
     void focus() override { session_->focus(); }
-    bool deliver(const FrameKey& frame, std::string_view json) override {
-        return session_->deliver(frame, json);
+    void deliver(const PageRef& page, const std::string& json) override {
+        session_->deliver(page, json);
     }
+    Status toggle_devtools() override { return session_->toggle_devtools(); }
 
   private:
     std::shared_ptr<Session> session_;

@@ -1,10 +1,18 @@
 #include "page_message.h"
 
+#include "hull/origin.h"
 #include "hull/windows_text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace hull {
+namespace {
+
+std::string dump(const nlohmann::json& message) {
+    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
 
 std::optional<PageCall> parse_page_call(std::wstring_view text) {
     constexpr std::size_t max_digits = 15;
@@ -19,13 +27,25 @@ std::optional<PageCall> parse_page_call(std::wstring_view text) {
     }
     if (call.id == 0)
         return std::nullopt;
-    call.message = narrow(text.substr(colon + 1));
+    auto line_end = text.find(L'\n', colon + 1);
+    if (line_end == std::wstring_view::npos)
+        return std::nullopt;
+    call.origin = narrow(text.substr(colon + 1, line_end - colon - 1));
+    call.message = narrow(text.substr(line_end + 1));
     return call;
 }
 
 std::string reply_message(std::uint64_t id, bool ok, std::string_view json) {
-    nlohmann::json reply{{"hull", "reply"}, {"id", id}, {"ok", ok}, {"json", json}};
-    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return dump({{"hull", "reply"}, {"id", id}, {"ok", ok}, {"json", json}});
+}
+
+std::string event_message(std::string_view json) {
+    return dump({{"hull", "event"}, {"json", json}});
+}
+
+std::string calling_origin(std::string_view address, std::string_view seen_by_document) {
+    std::string origin = origin_of(address);
+    return origin == seen_by_document ? origin : "null";
 }
 
 } // namespace hull

@@ -2,16 +2,19 @@
 #include "win32_backend.h"
 
 #include "hull/fatal.h"
+#include "hull/platform_events.h"
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
 #include "hresult_text.h"
 #include "webview_host.h"
 #include "webview_runtime.h"
+#include "win32_desktop.h"
 
 #include <windows.h>
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 namespace hull {
 namespace {
@@ -21,8 +24,11 @@ constexpr UINT task_message = WM_APP + 2;
 constexpr const wchar_t* default_class = L"hull-window";
 
 struct WindowRecord {
-    const WindowSettings* settings;
+    HWND window = nullptr;
+    const WindowSettings* settings = nullptr;
     std::unique_ptr<WebviewHost> host;
+    platform::Size size;         // last reported client size
+    platform::Position position; // last reported window position
 };
 
 HICON icon_handle(const std::optional<RgbaImage>& icon) {
@@ -40,8 +46,8 @@ HICON icon_handle(const std::optional<RgbaImage>& icon) {
 
 class Win32Backend final : public Backend {
   public:
-    Win32Backend(const AppContext& context, CallReceiver receiver, WebviewApi webview)
-        : context_(context), receiver_(std::move(receiver)), webview_(std::move(webview)),
+    Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview)
+        : context_(context), events_(events), webview_(std::move(webview)),
           runtime_version_(installed_runtime_version()),
           icon_(icon_handle(context.default_window_icon)) {
         WNDCLASSEXW messages{};
@@ -90,11 +96,10 @@ class Win32Backend final : public Backend {
         int y = settings.y ? static_cast<int>(*settings.y * scale) : CW_USEDEFAULT;
         HWND parent = nullptr;
         if (settings.parent) {
-            for (const auto& [window, record] : windows_)
-                if (record.settings->label == *settings.parent)
-                    parent = window;
-            if (!parent)
+            const WindowRecord* owner = find(*settings.parent);
+            if (!owner)
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
+            parent = owner->window;
         }
         HWND window =
             CreateWindowExW(extended, class_name.c_str(), widen(settings.title).c_str(), style, x,
@@ -107,11 +112,11 @@ class Win32Backend final : public Backend {
         if (settings.center)
             center(window);
 
-        auto created = create_host(window, settings, setup);
-        if (!created) {
-            windows_.erase(window); // not a window closing: no exit request follows
+        if (auto created = create_host(window, settings, setup); !created) {
+            // Not a window closing: it is forgotten first, so no events and no exit request.
+            std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
             DestroyWindow(window);
-            return Error{created.error()};
+            return created;
         }
 
         int show = !settings.visible    ? SW_HIDE
@@ -146,29 +151,176 @@ class Win32Backend final : public Backend {
     void release() override {
         releasing_ = true;
         while (!windows_.empty())
-            DestroyWindow(windows_.begin()->first);
+            DestroyWindow(windows_.front()->window);
+    }
+
+    // Windows.
+    std::vector<std::string> window_labels() const override {
+        std::vector<std::string> labels;
+        for (const auto& record : windows_)
+            labels.push_back(record->settings->label);
+        return labels;
+    }
+
+    std::optional<platform::WindowState> window_state(std::string_view label) const override {
+        const WindowRecord* record = find(label);
+        if (!record)
+            return std::nullopt;
+        HWND window = record->window;
+        auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+        auto extended = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+        platform::WindowState state;
+        int length = GetWindowTextLengthW(window);
+        std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+        title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), length + 1)));
+        state.title = narrow(title);
+        state.theme = record->settings->theme.value_or(win32_desktop::theme());
+        state.scale_factor = win32_desktop::scale_of(window);
+        state.inner = client_rect(window);
+        RECT outer;
+        GetWindowRect(window, &outer);
+        state.outer = win32_desktop::rect_of(outer);
+        state.minimized = IsIconic(window);
+        state.maximized = IsZoomed(window);
+        state.focused = GetForegroundWindow() == window;
+        state.decorated = style & WS_CAPTION;
+        state.resizable = style & WS_THICKFRAME;
+        state.maximizable = style & WS_MAXIMIZEBOX;
+        state.minimizable = style & WS_MINIMIZEBOX;
+        state.closable =
+            !(GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+        state.visible = IsWindowVisible(window);
+        state.enabled = IsWindowEnabled(window);
+        state.always_on_top = extended & WS_EX_TOPMOST;
+        // Full screen: no caption, covering its whole monitor.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        state.fullscreen =
+            !(style & WS_CAPTION) && state.outer == win32_desktop::rect_of(monitor.rcMonitor);
+        return state;
+    }
+
+    void toggle_maximize(std::string_view label) override {
+        const WindowRecord* record = find(label);
+        if (!record)
+            return;
+        auto style = static_cast<DWORD>(GetWindowLongW(record->window, GWL_STYLE));
+        if ((style & WS_THICKFRAME) && (style & WS_MAXIMIZEBOX))
+            ShowWindow(record->window, IsZoomed(record->window) ? SW_RESTORE : SW_MAXIMIZE);
+    }
+
+    std::vector<platform::WebviewInfo> webviews() const override {
+        std::vector<platform::WebviewInfo> list;
+        for (const auto& record : windows_)
+            list.push_back({record->settings->label, record->settings->label});
+        return list;
+    }
+
+    // The web view fills its window's client area.
+    std::optional<platform::Rect> webview_bounds(std::string_view label) const override {
+        const WindowRecord* record = find(label);
+        if (!record)
+            return std::nullopt;
+        return platform::Rect{{0, 0}, client_rect(record->window).size};
+    }
+
+    Status toggle_devtools(std::string_view label) override {
+        const WindowRecord* record = find(label);
+        if (!record)
+            return Error{"web view `" + std::string(label) + "` not found"};
+        if (!record->settings->devtools.value_or(false))
+            return Error{"developer tools are not enabled for the web view `" +
+                         record->settings->label + "`"};
+        if (!record->host)
+            return Error{"web view `" + std::string(label) + "` not found"};
+        return record->host->toggle_devtools();
+    }
+
+    // Desktop.
+    std::vector<platform::Monitor> monitors() const override { return win32_desktop::monitors(); }
+    std::optional<std::size_t> primary_monitor() const override {
+        return win32_desktop::primary_monitor();
+    }
+    platform::Position cursor_position() const override { return win32_desktop::cursor_position(); }
+    Theme theme() const override { return win32_desktop::theme(); }
+
+    // Pages.
+    void deliver(const PageRef& page, std::string json) override {
+        if (const WindowRecord* record = find(page.webview); record && record->host)
+            record->host->deliver(page, json);
     }
 
   private:
     // The window is known while its web view is made, so that the messages the wait runs find
-    // it; the web view then follows it.
+    // it; the web view then follows it. Its geometry so far is not a change to report.
     Status create_host(HWND window, const WindowSettings& settings, const WebviewSetup& setup) {
+        auto record = std::make_unique<WindowRecord>();
+        record->window = window;
+        record->settings = &settings;
+        record->size = client_rect(window).size;
+        record->position = outer_position(window);
+        WindowRecord& added = *windows_.emplace_back(std::move(record));
         auto profile = profile_folder(settings, context_.config.identifier);
         if (!profile)
             return Error{profile.error()};
-        windows_[window] = WindowRecord{&settings, nullptr};
-        WebviewHostSetup host{*profile,
-                              browser_arguments(settings, false),
-                              &settings,
-                              &setup,
-                              CallSender{settings.label, settings.label, {}},
-                              receiver_,
-                              [this](std::function<void()> task) { post(std::move(task)); }};
+        WebviewHostSetup host{
+            *profile, browser_arguments(settings, false),
+            &setup,   &settings,
+            &events_, [this](std::function<void()> task) { post(std::move(task)); }};
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};
-        windows_[window].host = std::move(*created);
+        added.host = std::move(*created);
         return success();
+    }
+
+    const WindowRecord* find(std::string_view label) const {
+        for (const auto& record : windows_)
+            if (record->settings->label == label)
+                return record.get();
+        return nullptr;
+    }
+
+    WindowRecord* find(HWND window) {
+        for (const auto& record : windows_)
+            if (record->window == window)
+                return record.get();
+        return nullptr;
+    }
+
+    static platform::Rect client_rect(HWND window) {
+        RECT client;
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        return {{origin.x, origin.y}, {client.right, client.bottom}};
+    }
+
+    static platform::Position outer_position(HWND window) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        return win32_desktop::rect_of(outer).position;
+    }
+
+    void window_event(const WindowRecord& record, std::string_view event,
+                      const nlohmann::json& payload) {
+        events_.platform_event(event, EventTarget::window(record.settings->label), payload);
+    }
+
+    // Size and position are reported once per change.
+    void follow_geometry(WindowRecord& record) {
+        platform::Size size = client_rect(record.window).size;
+        if (size != record.size) {
+            record.size = size;
+            window_event(record, window_resized_event,
+                         {{"width", size.width}, {"height", size.height}});
+        }
+        platform::Position position = outer_position(record.window);
+        if (position != record.position) {
+            record.position = position;
+            window_event(record, window_moved_event, {{"x", position.x}, {"y", position.y}});
+        }
     }
 
     void register_window_class(const std::wstring& name) {
@@ -228,9 +380,8 @@ class Win32Backend final : public Backend {
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) {
         Win32Backend* self = self_of(window, message, lparam);
-        auto found = self ? self->windows_.find(window) : decltype(self->windows_.end()){};
-        bool known = self && found != self->windows_.end();
-        WebviewHost* host = known ? found->second.host.get() : nullptr;
+        WindowRecord* record = self ? self->find(window) : nullptr;
+        WebviewHost* host = record ? record->host.get() : nullptr;
         switch (message) {
         case WM_SIZE:
             if (host) {
@@ -240,6 +391,8 @@ class Win32Backend final : public Backend {
                 GetClientRect(window, &client);
                 host->resize(client);
             }
+            if (record)
+                self->follow_geometry(*record);
             return 0;
         case WM_SHOWWINDOW:
             if (host)
@@ -248,38 +401,77 @@ class Win32Backend final : public Backend {
         case WM_MOVE:
             if (host)
                 host->window_moved();
+            if (record)
+                self->follow_geometry(*record);
             return 0;
+        case WM_ACTIVATE:
+            if (record)
+                self->window_event(
+                    *record, LOWORD(wparam) == WA_INACTIVE ? window_blur_event : window_focus_event,
+                    nullptr);
+            // The default handling gives the activated window the keyboard focus.
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_SETFOCUS:
             if (host)
                 host->focus();
             return 0;
         case WM_DPICHANGED: {
+            // The window takes the size the system suggests for the new scale; the web view
+            // follows it through WM_SIZE.
             const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
             SetWindowPos(window, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            if (record) {
+                platform::Size size = client_rect(window).size;
+                self->window_event(*record, window_scale_factor_changed_event,
+                                   {{"scaleFactor", HIWORD(wparam) / 96.0},
+                                    {"size", {{"width", size.width}, {"height", size.height}}}});
+            }
             return 0;
         }
+        case WM_SETTINGCHANGE:
+            if (record && lparam &&
+                std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet")
+                self->theme_changed();
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_GETMINMAXINFO:
-            if (known)
-                self->limit_size(*found->second.settings, reinterpret_cast<MINMAXINFO*>(lparam),
-                                 window);
+            if (record)
+                self->limit_size(*record->settings, reinterpret_cast<MINMAXINFO*>(lparam), window);
             return 0;
         case WM_CLOSE:
-            if (known && !found->second.settings->closable)
+            if (record && !record->settings->closable)
                 return 0;
+            if (record)
+                self->window_event(*record, window_close_requested_event, nullptr);
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
-            if (known) {
-                self->windows_.erase(found);
-                if (self->windows_.empty() && !self->releasing_ && self->on_exit_requested_())
-                    PostQuitMessage(0);
-            }
+            if (record)
+                self->destroyed(window);
             return 0;
         default:
             return DefWindowProcW(window, message, wparam, lparam);
         }
+    }
+
+    void theme_changed() {
+        const char* theme = win32_desktop::theme() == Theme::dark ? "dark" : "light";
+        for (const auto& record : windows_)
+            if (!record->settings->theme)
+                window_event(*record, window_theme_changed_event, theme);
+        events_.platform_event(app_theme_changed_event, EventTarget::any(), theme);
+    }
+
+    void destroyed(HWND window) {
+        auto found = std::find_if(windows_.begin(), windows_.end(),
+                                  [&](const auto& record) { return record->window == window; });
+        std::string label = (*found)->settings->label;
+        windows_.erase(found);
+        events_.webview_pages_ended(label);
+        events_.platform_event(window_destroyed_event, EventTarget::any(), {{"label", label}});
+        if (windows_.empty() && !releasing_ && on_exit_requested_())
+            PostQuitMessage(0);
     }
 
     void limit_size(const WindowSettings& settings, MINMAXINFO* limits, HWND window) const {
@@ -299,12 +491,12 @@ class Win32Backend final : public Backend {
     }
 
     const AppContext& context_;
-    CallReceiver receiver_;
+    BackendEvents& events_;
     WebviewApi webview_;
     std::optional<std::string> runtime_version_;
     HICON icon_;
     HWND message_window_ = nullptr;
-    std::map<HWND, WindowRecord> windows_;
+    std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
     ExitRequested on_exit_requested_;
     bool releasing_ = false;
@@ -312,13 +504,12 @@ class Win32Backend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> make_win32_backend(const AppContext& context,
-                                            Backend::CallReceiver receiver, WebviewApi webview) {
-    return std::make_unique<Win32Backend>(context, std::move(receiver), std::move(webview));
+std::unique_ptr<Backend> make_win32_backend(const AppContext& context, BackendEvents& events,
+                                            WebviewApi webview) {
+    return std::make_unique<Win32Backend>(context, events, std::move(webview));
 }
 
-Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
-                                                Backend::CallReceiver receiver) {
+Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
     if (auto fixed = apply_fixed_runtime(context.config.packaging.webview_install_mode); !fixed)
         fatal(fixed.error());
     if (!on_first_thread())
@@ -331,7 +522,7 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
     auto webview = load_webview_loader();
     if (!webview)
         return Error{webview.error()};
-    return make_win32_backend(context, std::move(receiver), std::move(*webview));
+    return make_win32_backend(context, events, std::move(*webview));
 }
 
 AssetOrigin asset_origin() {

@@ -3,6 +3,7 @@
 #include "hull/invoke.h"
 #include "hull/result.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ struct Key {
     std::string_view key;
 };
 
+// The decoder's text for an argument that is present but not acceptable.
+Error invalid(Key key, std::string_view detail);
+
+// The member named by `key`, or null when it is absent.
+Result<const nlohmann::json*> optional_value(const Payload& payload, Key key);
+// The member named by `key`, which must be present.
+Result<const nlohmann::json*> required_value(const Payload& payload, Key key);
+
 // A required string, read in place. `expected` names the wanted type ("a string").
 Result<std::string_view> string(const Payload& payload, Key key, std::string_view expected);
 
@@ -31,5 +40,11 @@ Result<std::optional<std::string>> optional_string(const Payload& payload, Key k
 Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
                                              std::string_view expected,
                                              std::string_view expected_element);
+
+// A required unsigned integer.
+Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::string_view expected);
+
+// A required number, integer or not.
+Result<double> number(const Payload& payload, Key key, std::string_view expected);
 
 } // namespace hull::args

@@ -2,6 +2,10 @@
 
 #include "hull/app_context.h"
 #include "hull/bridge.h"
+#include "hull/event_hub.h"
+#include "hull/platform/desktop.h"
+#include "hull/platform/pages.h"
+#include "hull/platform/windows.h"
 #include "hull/result.h"
 
 #include <functional>
@@ -17,15 +21,27 @@ struct WebviewSetup {
     Url address;                      // where the web view navigates
 };
 
-// One engine per operating system behind this narrow interface; nothing outside the
-// backend knows which engine runs.
-class Backend {
+// What a backend tells the platform. Always on the UI thread.
+class BackendEvents {
   public:
-    using CallReceiver =
-        std::function<void(std::string_view message, const CallSender&, ReplyChannel::Sink)>;
-    using ExitRequested = std::function<bool()>; // true lets the loop end
+    virtual ~BackendEvents() = default;
+    // A page call, answered (or dropped, for a call without the key) through `reply`.
+    virtual void call(std::string_view message, const CallSender& sender,
+                      ReplyChannel::Sink reply) = 0;
+    // One of the platform's own events (window state, drag and drop, the desktop's theme).
+    virtual void platform_event(std::string_view event, const EventTarget& target,
+                                const nlohmann::json& payload) = 0;
+    // A document has gone from its frame: replaced, or its frame removed.
+    virtual void page_ended(const PageRef& page) = 0;
+    // Every document of a web view has gone: its top frame committed a new one, or it closed.
+    virtual void webview_pages_ended(std::string_view webview) = 0;
+};
 
-    virtual ~Backend() = default;
+// One engine per operating system behind this narrow interface; nothing outside the backend
+// knows which engine runs. The windows, desktop and pages primitives are the backend's too.
+class Backend : public platform::Windows, public platform::Desktop, public platform::Pages {
+  public:
+    using ExitRequested = std::function<bool()>; // true lets the loop end
 
     virtual Status create_window(const WindowSettings& settings, const WebviewSetup& setup) = 0;
 
@@ -40,12 +56,11 @@ class Backend {
     virtual void release() = 0;
 };
 
-// Creates the event loop on the calling thread, which must be the first thread. Page calls
-// go to `receiver` on the UI thread.
-Result<std::unique_ptr<Backend>> create_backend(const AppContext& context,
-                                                Backend::CallReceiver receiver);
+// Creates the event loop on the calling thread, which must be the first thread. `events`
+// outlives the backend.
+Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events);
 
-// Where the platform's own pages would be served from on this operating system.
+// Where the platform's own pages are served from on this operating system.
 AssetOrigin asset_origin();
 
 // The operating-system name the bridge script reports to the page.

@@ -1,30 +1,31 @@
 #pragma once
 
-#include "hull/facility.h"
 #include "hull/invoke.h"
 #include "hull/origin.h"
+#include "hull/page_ref.h"
 #include "hull/permission_gate.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace hull {
+
+class Dispatcher;
 
 // What the engine, not the page, says about a call's sender.
 struct CallSender {
     std::string window_label;
-    std::string webview_label;
-    std::string frame_url; // the calling frame's own address
+    PageRef page;                // the calling document, in its frame and web view
+    std::string document_origin; // that document's security origin as the engine serialises it
+    std::string document_url;    // that document's address
 };
 
 // The facility whose fetch command is never refused by the permission check.
 inline constexpr std::string_view channel_facility_name = "channel";
 inline constexpr std::string_view channel_fetch_command = "fetch";
 
-// The one checkpoint in front of every dispatch: key, origin, grants, routing.
+// The one checkpoint in front of every dispatch: key, origin, grants, then routing.
 class Bridge {
   public:
     struct Parts {
@@ -32,15 +33,14 @@ class Bridge {
         std::optional<Url> frontend;
         AssetOrigin assets;
         const PermissionGate* gate = nullptr;
-        const std::vector<std::unique_ptr<Facility>>* facilities = nullptr;
-        CommandHandler* command_handler = nullptr;
-        FacilityContext* facility_context = nullptr;
+        Dispatcher* dispatcher = nullptr;
     };
 
     explicit Bridge(Parts parts) : parts_(std::move(parts)) {}
 
     // Treats one raw message; a message without the key is dropped and `reply` is released
-    // unanswered, every other one is answered exactly once through `reply`.
+    // unanswered, every other one is answered exactly once through `reply`. A refused call's
+    // payload is never read.
     void receive(std::string_view message, const CallSender& sender, ReplyChannel::Sink reply);
 
   private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hull/app_context.h"
-#include "hull/invoke.h"
+#include "hull/command.h"
 #include "hull/permission_gate.h"
 #include "hull/result.h"
 #include "hull/task_pool.h"
@@ -12,7 +12,14 @@
 
 namespace hull {
 
-// What the platform lends a facility while it serves calls.
+class EventHub;
+namespace platform {
+class Windows;
+class Desktop;
+} // namespace platform
+
+// What the platform lends a facility while it serves calls. The windows, the desktop and the
+// event hub belong to the UI thread.
 class FacilityContext {
   public:
     virtual ~FacilityContext() = default;
@@ -20,6 +27,9 @@ class FacilityContext {
     virtual TaskPool& blocking_pool() = 0;
     virtual const AppContext& app() const = 0;
     virtual const PermissionGate& permissions() const = 0;
+    virtual platform::Windows& windows() = 0;
+    virtual platform::Desktop& desktop() = 0;
+    virtual EventHub& events() = 0;
 };
 
 // A named group of page-callable commands ("plugin:<name>|<command>").
@@ -37,9 +47,8 @@ class Facility {
         return success();
     }
 
-    // True when the facility claimed the call; false leaves `request` untouched.
-    virtual bool handle(std::string_view command, InvokeRequest&& request,
-                        FacilityContext& context) = 0;
+    // Read once, when the application is built.
+    virtual CommandTable commands() const = 0;
 };
 
 } // namespace hull

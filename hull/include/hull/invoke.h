@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hull/page_ref.h"
 #include "hull/permissions.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +56,7 @@ struct InvokeRequest {
     std::string webview_label;
     Origin origin;
     std::vector<CommandGrant> grants;
+    PageRef page; // the calling document, where a later event for it goes
 };
 
 // The application's own command handler: returns true when it claimed the call (and has

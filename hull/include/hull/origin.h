@@ -17,9 +17,15 @@ struct AssetOrigin {
     std::vector<std::string> protocols;
 };
 
-// Local when the calling frame is on the front-end origin (scheme, host and port), on the
-// asset origin, or on a custom protocol's host under it; remote otherwise.
-Origin decide_origin(std::string_view frame_url, const std::optional<Url>& frontend,
-                     const AssetOrigin& assets);
+// Decides a call's origin from the security origin of the calling document, serialised as the
+// engine computes it ("scheme://host[:port]", or "null" for an opaque origin). Local when that
+// origin is the front end's (scheme, host and port), the asset origin, or a custom protocol's
+// host under it; remote otherwise, carrying the document's address. Opaque is never local.
+Origin decide_origin(std::string_view document_origin, std::string_view document_url,
+                     const std::optional<Url>& frontend, const AssetOrigin& assets);
+
+// The serialised origin of an address, for transports that know only the caller's address:
+// "null" for an address that has no host.
+std::string origin_of(std::string_view url);
 
 } // namespace hull

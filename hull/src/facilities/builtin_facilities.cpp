@@ -9,7 +9,7 @@ class UnservedFacility final : public Facility {
   public:
     explicit UnservedFacility(std::string name) : name_(std::move(name)) {}
     std::string_view name() const override { return name_; }
-    bool handle(std::string_view, InvokeRequest&&, FacilityContext&) override { return false; }
+    CommandTable commands() const override { return {}; }
 
   private:
     std::string name_;
@@ -19,8 +19,10 @@ class UnservedFacility final : public Facility {
 
 std::vector<std::unique_ptr<Facility>> builtin_facilities() {
     std::vector<std::unique_ptr<Facility>> list;
-    for (const char* name : {"path", "event", "window", "webview"})
-        list.push_back(std::make_unique<UnservedFacility>(name));
+    list.push_back(std::make_unique<UnservedFacility>("path"));
+    list.push_back(event_facility());
+    list.push_back(window_facility());
+    list.push_back(webview_facility());
     list.push_back(app_facility());
     for (const char* name : {"resources", "image", "menu"})
         list.push_back(std::make_unique<UnservedFacility>(name));

@@ -12,8 +12,10 @@ namespace hull {
 // resources, image, menu.
 std::vector<std::unique_ptr<Facility>> builtin_facilities();
 
-// Name, version and identifier of the program, the platform's version, the package type.
 std::unique_ptr<Facility> app_facility();
+std::unique_ptr<Facility> event_facility();
+std::unique_ptr<Facility> window_facility();
+std::unique_ptr<Facility> webview_facility();
 
 // Serves the page's channel-data fetch command.
 std::unique_ptr<Facility> channel_facility();

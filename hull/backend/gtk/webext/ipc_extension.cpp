@@ -1,78 +1,293 @@
-// Runs inside the engine's web process. It gives every frame's window a native poster that
-// forwards a page call to the UI process tagged with the frame's own address, as the engine
-// knows it, so that the native side never has to trust the page about where a call came from.
+// Runs inside the engine's web processes. It is the page's end of the per-frame transport: every
+// document that sets up the bridge is bound, once, to its own security origin as the engine
+// computes it, and calls go to the UI process tagged with that origin and with the identity of
+// the document; replies and events come back to that document only, and nothing reaches a
+// document that has left its frame.
 #include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
-struct Poster {
-    GWeakRef page;
-    GWeakRef frame;
-};
-
-void free_poster(gpointer data) {
-    auto* poster = static_cast<Poster*>(data);
-    g_weak_ref_clear(&poster->page);
-    g_weak_ref_clear(&poster->frame);
-    delete poster;
+// The script world in which a document's origin is read: the page cannot reach it, so nothing
+// the page (or a parent of it) defines changes the answer.
+WebKitScriptWorld* origin_world() {
+    static WebKitScriptWorld* world = webkit_script_world_new_with_name("hull-origin");
+    return world;
 }
 
+// Identifies documents across this process's frames. Seeded at random, so that ids of a process
+// that replaced another one (a cross-site navigation) do not meet the old ones.
+std::uint64_t next_document_id() {
+    static std::uint64_t next = std::random_device{}() | std::uint64_t(std::random_device{}())
+                                                             << 32;
+    return ++next;
+}
+
+// The JavaScript global object of the frame's current document; used only to tell documents
+// apart, never dereferenced.
+const void* current_global(WebKitFrame* frame) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return webkit_frame_get_javascript_global_context(frame);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+// What a frame holds now: its current document, and that document's receiver of native
+// messages once its bridge has connected. Lives as data on the frame object.
+struct FrameState {
+    std::uint64_t frame_id = 0;
+    GWeakRef page;
+    const void* global = nullptr;
+    std::string origin;
+    std::uint64_t document_id = 0;
+    JSCValue* receiver = nullptr;
+};
+
+std::unordered_map<std::uint64_t, FrameState*>& frames() {
+    static std::unordered_map<std::uint64_t, FrameState*> by_id;
+    return by_id;
+}
+
+void announce_page_ended(WebKitWebPage* page, std::uint64_t frame_id, std::uint64_t document_id) {
+    if (page)
+        webkit_web_page_send_message_to_view(
+            page,
+            webkit_user_message_new("hull-page-ended",
+                                    g_variant_new("(tt)", frame_id, document_id)),
+            nullptr, nullptr, nullptr);
+}
+
+void end_document(FrameState* state) {
+    auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&state->page));
+    announce_page_ended(page, state->frame_id, state->document_id);
+    g_clear_object(&page);
+    g_clear_object(&state->receiver);
+}
+
+void free_frame_state(gpointer data) {
+    auto* state = static_cast<FrameState*>(data);
+    frames().erase(state->frame_id);
+    end_document(state);
+    g_weak_ref_clear(&state->page);
+    delete state;
+}
+
+FrameState* frame_state(WebKitWebPage* page, WebKitFrame* frame) {
+    auto* state = static_cast<FrameState*>(g_object_get_data(G_OBJECT(frame), "hull-frame"));
+    if (!state) {
+        state = new FrameState;
+        state->frame_id = webkit_frame_get_id(frame);
+        g_weak_ref_init(&state->page, page);
+        g_object_set_data_full(G_OBJECT(frame), "hull-frame", state, free_frame_state);
+        frames()[state->frame_id] = state;
+    }
+    return state;
+}
+
+// One document's end of the bridge, fixed when the document was set up.
+struct Binding {
+    GWeakRef page;
+    GWeakRef frame;
+    std::uint64_t frame_id = 0;
+    std::uint64_t document_id = 0;
+    std::string origin;
+    std::string url;
+    ~Binding() {
+        g_weak_ref_clear(&page);
+        g_weak_ref_clear(&frame);
+    }
+
+    // The frame and its page while this document is still the frame's current one.
+    bool current(WebKitWebPage** out_page, WebKitFrame** out_frame) const {
+        *out_page = static_cast<WebKitWebPage*>(g_weak_ref_get(const_cast<GWeakRef*>(&page)));
+        *out_frame = static_cast<WebKitFrame*>(g_weak_ref_get(const_cast<GWeakRef*>(&frame)));
+        bool live = *out_page && *out_frame;
+        if (live) {
+            auto* state =
+                static_cast<FrameState*>(g_object_get_data(G_OBJECT(*out_frame), "hull-frame"));
+            live = state && state->document_id == document_id &&
+                   state->global == current_global(*out_frame);
+        }
+        if (!live) {
+            g_clear_object(out_page);
+            g_clear_object(out_frame);
+        }
+        return live;
+    }
+};
+
+using SharedBinding = std::shared_ptr<Binding>;
+
+void free_binding(gpointer data) {
+    delete static_cast<SharedBinding*>(data);
+}
+
+struct PendingCall {
+    SharedBinding binding;
+    JSCValue* callback;
+};
+
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* callback = static_cast<JSCValue*>(data);
+    std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     WebKitUserMessage* reply =
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
-    if (reply) {
-        gboolean ok = FALSE;
-        const char* json = nullptr;
-        g_variant_get(webkit_user_message_get_parameters(reply), "(b&s)", &ok, &json);
-        if (jsc_value_is_function(callback)) {
-            JSCValue* returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, ok,
+    WebKitWebPage* page = nullptr;
+    WebKitFrame* frame = nullptr;
+    // A reply for a document that has gone is dropped; so is a call the native side dropped.
+    if (reply && call->binding->current(&page, &frame) && jsc_value_is_function(call->callback)) {
+        GVariant* parameters = webkit_user_message_get_parameters(reply);
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
+            gboolean ok = FALSE;
+            const char* json = nullptr;
+            g_variant_get(parameters, "(b&s)", &ok, &json);
+            JSCValue* returned = jsc_value_function_call(call->callback, G_TYPE_BOOLEAN, ok,
                                                          G_TYPE_STRING, json, G_TYPE_NONE);
             g_clear_object(&returned);
         }
-        g_object_unref(reply);
     }
-    // Without a reply (a call the native side dropped) the page's promise stays pending.
-    g_object_unref(callback);
+    g_clear_object(&page);
+    g_clear_object(&frame);
+    g_clear_object(&reply);
+    g_object_unref(call->callback);
 }
 
-void post(JSCValue* message, JSCValue* callback, gpointer data) {
-    auto* poster = static_cast<Poster*>(data);
-    auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&poster->page));
-    auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&poster->frame));
-    if (page && frame && jsc_value_is_string(message)) {
-        gsize length = 0;
-        GBytes* text = jsc_value_to_string_as_bytes(message);
-        const void* bytes = g_bytes_get_data(text, &length);
-        const char* uri = webkit_frame_get_uri(frame);
-        GVariant* parameters =
-            g_variant_new("(s@ay)", uri ? uri : "",
-                          g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, length, 1));
-        g_bytes_unref(text);
-        webkit_web_page_send_message_to_view(page, webkit_user_message_new("hull-call", parameters),
-                                             nullptr, on_reply, g_object_ref(callback));
+// post(text, bytes, callback): sends one call from this document, its raw bytes (a typed
+// array, or null) after the text; dropped once the document has left its frame.
+void post(JSCValue* text, JSCValue* bytes, JSCValue* callback, gpointer data) {
+    const SharedBinding& binding = *static_cast<SharedBinding*>(data);
+    WebKitWebPage* page = nullptr;
+    WebKitFrame* frame = nullptr;
+    if (jsc_value_is_string(text) && binding->current(&page, &frame)) {
+        GBytes* head = jsc_value_to_string_as_bytes(text);
+        gsize head_length = 0, body_length = 0;
+        const auto* head_data = static_cast<const guint8*>(g_bytes_get_data(head, &head_length));
+        const auto* body_data =
+            jsc_value_is_typed_array(bytes)
+                ? static_cast<const guint8*>(jsc_value_typed_array_get_data(bytes, &body_length))
+                : nullptr;
+        GByteArray* message = g_byte_array_sized_new(guint(head_length + body_length));
+        g_byte_array_append(message, head_data, guint(head_length));
+        if (body_data)
+            g_byte_array_append(message, body_data, guint(body_length));
+        g_bytes_unref(head);
+        GVariant* parameters = g_variant_new(
+            "(sstt@ay)", binding->origin.c_str(), binding->url.c_str(), binding->frame_id,
+            binding->document_id,
+            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, message->data, message->len, 1));
+        g_byte_array_unref(message);
+        webkit_web_page_send_message_to_view(
+            page, webkit_user_message_new("hull-call", parameters), nullptr, on_reply,
+            new PendingCall{binding, JSC_VALUE(g_object_ref(callback))});
     }
-    g_clear_object(&frame);
     g_clear_object(&page);
+    g_clear_object(&frame);
+}
+
+// connect(receiver): the bridge script's one call, which gives it the document's poster and
+// names the function that receives native messages for this document.
+JSCValue* connect(JSCValue* receiver, gpointer data) {
+    const SharedBinding& binding = *static_cast<SharedBinding*>(data);
+    JSCContext* context = jsc_value_get_context(receiver);
+    WebKitWebPage* page = nullptr;
+    WebKitFrame* frame = nullptr;
+    if (!binding->current(&page, &frame))
+        return jsc_value_new_undefined(context);
+    FrameState* state = frame_state(page, frame);
+    g_clear_object(&state->receiver);
+    if (jsc_value_is_function(receiver))
+        state->receiver = JSC_VALUE(g_object_ref(receiver));
+    g_object_unref(page);
+    g_object_unref(frame);
+    return jsc_value_new_function(context, nullptr, G_CALLBACK(post), new SharedBinding(binding),
+                                  free_binding, G_TYPE_NONE, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
+                                  JSC_TYPE_VALUE);
+}
+
+// The serialised security origin of the frame's current document ("null" when opaque).
+std::string document_origin(WebKitFrame* frame) {
+    JSCContext* isolated = webkit_frame_get_js_context_for_script_world(frame, origin_world());
+    JSCValue* value = jsc_context_evaluate(isolated, "self.origin", -1);
+    std::string origin = "null";
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        origin = text;
+        g_free(text);
+    }
+    g_object_unref(value);
+    g_object_unref(isolated);
+    return origin;
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer) {
+    if (world != webkit_script_world_get_default())
+        return;
+    FrameState* state = frame_state(page, frame);
+    const void* global = current_global(frame);
+    std::string origin = document_origin(frame);
+    // The engine may carry a global over to the next document of the same origin; that is still
+    // the same bridge. Anything else is a new document, and the one before it has gone.
+    if (!state->document_id || state->global != global || state->origin != origin) {
+        if (state->document_id)
+            end_document(state);
+        state->global = global;
+        state->origin = origin;
+        state->document_id = next_document_id();
+    }
+
+    auto binding = std::make_shared<Binding>();
+    g_weak_ref_init(&binding->page, page);
+    g_weak_ref_init(&binding->frame, frame);
+    binding->frame_id = state->frame_id;
+    binding->document_id = state->document_id;
+    binding->origin = std::move(origin);
+    const char* uri = webkit_frame_get_uri(frame);
+    binding->url = uri ? uri : "";
+
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-    auto* poster = new Poster;
-    g_weak_ref_init(&poster->page, page);
-    g_weak_ref_init(&poster->frame, frame);
-    JSCValue* function =
-        jsc_value_new_function(context, "__hull_post__", G_CALLBACK(post), poster, free_poster,
-                               G_TYPE_NONE, 2, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-    jsc_context_set_value(context, "__hull_post__", function);
+    JSCValue* function = jsc_value_new_function(context, "__hull_connect__", G_CALLBACK(connect),
+                                                new SharedBinding(std::move(binding)), free_binding,
+                                                JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE);
+    jsc_context_set_value(context, "__hull_connect__", function);
     g_object_unref(function);
     g_object_unref(context);
 }
 
+// A native message for one document: its receiver gets the JSON text, if that document is
+// still the frame's current one.
+gboolean on_page_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
+    if (g_strcmp0(webkit_user_message_get_name(message), "hull-event") != 0)
+        return FALSE;
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tts)")))
+        return TRUE;
+    std::uint64_t frame_id = 0, document_id = 0;
+    const char* json = nullptr;
+    g_variant_get(parameters, "(tt&s)", &frame_id, &document_id, &json);
+    auto found = frames().find(frame_id);
+    if (found == frames().end())
+        return TRUE;
+    FrameState* state = found->second;
+    if (state->document_id == document_id && state->receiver) {
+        JSCValue* returned =
+            jsc_value_function_call(state->receiver, G_TYPE_STRING, json, G_TYPE_NONE);
+        g_clear_object(&returned);
+    }
+    return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+    g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+}
+
 } // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension*) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(on_window_object_cleared), nullptr);
+    g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }

@@ -62,40 +62,42 @@ std::string_view message_key(std::string_view message) {
     return message.substr(0, std::min(message.size(), invoke_key_length));
 }
 
-Result<BridgeCall> parse_bridge_envelope(std::string_view envelope) {
+Result<CallHeader> read_call_header(std::string_view envelope) {
     if (envelope.size() > max_bridge_message_bytes)
         return Error{"bridge message refused: " + std::to_string(envelope.size()) +
                      " bytes exceeds the limit of " + std::to_string(max_bridge_message_bytes)};
-    if (!valid_utf8(envelope))
-        return Error{"bridge message refused: it is not valid UTF-8"};
-    // The envelope itself is one level; arguments get the rest.
-    if (nesting_depth(envelope) > max_bridge_nesting + 1)
-        return Error{"bridge message refused: arguments nest deeper than " +
-                     std::to_string(max_bridge_nesting) + " levels"};
-
-    nlohmann::json parsed = nlohmann::json::parse(envelope, nullptr, false);
-    if (parsed.is_discarded())
-        return Error{"bridge message refused: it is not valid JSON"};
-    auto command = parsed.is_object() ? parsed.find("cmd") : parsed.end();
-    if (command == parsed.end() || !command->is_string())
+    auto line_end = envelope.find('\n');
+    static constexpr std::string_view kinds = "jrb"; // in the order of CallHeader::Kind
+    auto kind = envelope.empty() ? std::string_view::npos : kinds.find(envelope[0]);
+    if (kind == std::string_view::npos || line_end == std::string_view::npos)
+        return Error{"bridge message refused: it is not a bridge call"};
+    // A JSON string holds no raw line break, so the first one ends the command.
+    std::string_view name = envelope.substr(1, line_end - 1);
+    nlohmann::json command = nlohmann::json::parse(name, nullptr, false);
+    if (!command.is_string())
         return Error{"bridge message refused: it names no command"};
+    return CallHeader{static_cast<CallHeader::Kind>(kind), command.get<std::string>(),
+                      envelope.substr(line_end + 1)};
+}
 
-    BridgeCall call{command->get<std::string>(), nlohmann::json::object()};
-    auto args = parsed.find("args");
-    auto bytes = parsed.find("bytes");
-    if (args != parsed.end() && bytes != parsed.end())
-        return Error{"bridge message refused: it carries both arguments and bytes"};
-    if (bytes != parsed.end()) {
-        if (!bytes->is_string())
-            return Error{"bridge message refused: bytes are not base64 text"};
-        auto decoded = base64_decode(bytes->get_ref<const std::string&>());
+Result<Payload> read_call_payload(const CallHeader& header) {
+    if (header.kind == CallHeader::Kind::raw)
+        return Payload(Bytes(header.body.begin(), header.body.end()));
+    if (header.kind == CallHeader::Kind::base64) {
+        auto decoded = base64_decode(header.body);
         if (!decoded)
             return Error{"bridge message refused: " + decoded.error()};
-        call.payload = std::move(*decoded);
-    } else if (args != parsed.end()) {
-        call.payload = std::move(*args);
+        return Payload(std::move(*decoded));
     }
-    return call;
+    if (!valid_utf8(header.body))
+        return Error{"bridge message refused: it is not valid UTF-8"};
+    if (nesting_depth(header.body) > max_bridge_nesting)
+        return Error{"bridge message refused: arguments nest deeper than " +
+                     std::to_string(max_bridge_nesting) + " levels"};
+    nlohmann::json args = nlohmann::json::parse(header.body, nullptr, false);
+    if (args.is_discarded())
+        return Error{"bridge message refused: it is not valid JSON"};
+    return Payload(std::move(args));
 }
 
 Result<Bytes> base64_decode(std::string_view text) {

@@ -1,0 +1,120 @@
+// The page API of `window.__HULL__`; see page-api.md for every call's answers and errors.
+
+export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
+
+export interface Size { width: number; height: number; }
+export interface Position { x: number; y: number; }
+export interface Monitor {
+  name: string;
+  position: Position;
+  size: Size;
+  workArea: { position: Position; size: Size };
+  scaleFactor: number;
+}
+export type Theme = 'light' | 'dark';
+
+export type EventTarget =
+  | string
+  | { kind: 'Any' }
+  | { kind: 'Window' | 'Webview' | 'AnyLabel'; label: string };
+
+export interface HullEvent<T = JsonValue> { event: string; id: number; payload: T; }
+export type EventHandler<T = JsonValue> = (event: HullEvent<T>) => void;
+export type UnlistenFn = () => Promise<null>;
+
+export interface WindowLabel { label?: string; }
+
+export interface WindowCalls {
+  getAll(): Promise<string[]>;
+  title(args?: WindowLabel): Promise<string>;
+  theme(args?: WindowLabel): Promise<Theme>;
+  scaleFactor(args?: WindowLabel): Promise<number>;
+  innerSize(args?: WindowLabel): Promise<Size>;
+  outerSize(args?: WindowLabel): Promise<Size>;
+  innerPosition(args?: WindowLabel): Promise<Position>;
+  outerPosition(args?: WindowLabel): Promise<Position>;
+  isFullscreen(args?: WindowLabel): Promise<boolean>;
+  isMinimized(args?: WindowLabel): Promise<boolean>;
+  isMaximized(args?: WindowLabel): Promise<boolean>;
+  isFocused(args?: WindowLabel): Promise<boolean>;
+  isDecorated(args?: WindowLabel): Promise<boolean>;
+  isResizable(args?: WindowLabel): Promise<boolean>;
+  isMaximizable(args?: WindowLabel): Promise<boolean>;
+  isMinimizable(args?: WindowLabel): Promise<boolean>;
+  isClosable(args?: WindowLabel): Promise<boolean>;
+  isVisible(args?: WindowLabel): Promise<boolean>;
+  isEnabled(args?: WindowLabel): Promise<boolean>;
+  isAlwaysOnTop(args?: WindowLabel): Promise<boolean>;
+  currentMonitor(args?: WindowLabel): Promise<Monitor | null>;
+  primaryMonitor(): Promise<Monitor | null>;
+  monitorFromPoint(point: Position): Promise<Monitor | null>;
+  availableMonitors(): Promise<Monitor[]>;
+  cursorPosition(): Promise<Position>;
+  activityName(args?: WindowLabel): Promise<null>;
+  sceneIdentifier(args?: WindowLabel): Promise<null>;
+  toggleMaximize(args?: WindowLabel): Promise<null>;
+}
+
+export interface CurrentWindow extends WindowCalls {
+  onResized(handler: EventHandler<Size>): Promise<UnlistenFn>;
+  onMoved(handler: EventHandler<Position>): Promise<UnlistenFn>;
+  onFocus(handler: EventHandler<null>): Promise<UnlistenFn>;
+  onBlur(handler: EventHandler<null>): Promise<UnlistenFn>;
+  onCloseRequested(handler: EventHandler<null>): Promise<UnlistenFn>;
+  onThemeChanged(handler: EventHandler<Theme>): Promise<UnlistenFn>;
+  onScaleChanged(handler: EventHandler<{ scaleFactor: number; size: Size }>): Promise<UnlistenFn>;
+  onDragDrop(handler: EventHandler<{ paths: string[]; position: Position }>): Promise<UnlistenFn>;
+}
+
+export interface Hull {
+  readonly app: {
+    getName(): Promise<string>;
+    getVersion(): Promise<string>;
+    getIdentifier(): Promise<string>;
+    getHullVersion(): Promise<string>;
+    getBundleType(): Promise<'deb' | 'rpm' | 'msi' | 'nsis' | 'appimage' | 'unknown'>;
+    supportsMultipleWindows(): Promise<boolean>;
+    onThemeChanged(handler: EventHandler<Theme>): Promise<UnlistenFn>;
+    onExitRequested(handler: EventHandler<null>): Promise<UnlistenFn>;
+  };
+  readonly core: {
+    invoke<T = JsonValue>(command: string, args?: { [key: string]: unknown } | ArrayBuffer | ArrayBufferView): Promise<T>;
+    readonly os: 'linux' | 'windows';
+  };
+  readonly dpi: {
+    toPhysical(size: Size, scale: number): Size;
+    toLogical(size: Size, scale: number): Size;
+  };
+  readonly event: {
+    listen<T = JsonValue>(event: string, handler: EventHandler<T>, options?: { target?: EventTarget }): Promise<UnlistenFn>;
+    once<T = JsonValue>(event: string, handler: EventHandler<T>, options?: { target?: EventTarget }): Promise<UnlistenFn>;
+    emit(event: string, payload?: unknown): Promise<null>;
+    emitTo(target: EventTarget, event: string, payload?: unknown): Promise<null>;
+    listenToApp<T = JsonValue>(event: string, handler: EventHandler<T>): Promise<UnlistenFn>;
+  };
+  readonly image: { [call in 'create' | 'fromBytes' | 'fromPath' | 'rgba' | 'size']: (args?: object) => Promise<unknown> };
+  readonly menu: { [call in 'create' | 'append' | 'popup' | 'items']: (args?: object) => Promise<unknown> };
+  readonly mocks: {};
+  readonly path: {
+    [call in 'resolveDirectory' | 'resolve' | 'normalize' | 'join' | 'dirname' | 'extname' | 'basename' | 'isAbsolute']:
+      (args?: object) => Promise<unknown>
+  };
+  readonly tray: { [call in 'create' | 'getById' | 'removeById']: (args?: object) => Promise<unknown> };
+  readonly webview: {
+    getAll(): Promise<{ label: string; windowLabel: string }[]>;
+    position(args?: WindowLabel): Promise<Position>;
+    size(args?: WindowLabel): Promise<Size>;
+    toggleDevtools(): Promise<null>;
+  };
+  readonly webviewWindow: { create(args?: object): Promise<unknown> };
+  readonly window: WindowCalls & { readonly current: CurrentWindow };
+  readonly opener: {
+    openUrl(url: string, program?: string): Promise<void>;
+    openPath(path: string, program?: string): Promise<void>;
+    revealItemInDir(paths: string | string[]): Promise<null>;
+  };
+}
+
+declare global {
+  interface Window { readonly __HULL__: Hull; }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "hull/platform/types.h"
+#include "hull/result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hull::platform {
+
+// The application's windows and their web views. Owned by the UI thread: call only there.
+class Windows {
+  public:
+    virtual ~Windows() = default;
+
+    // Labels of the open windows, in creation order.
+    virtual std::vector<std::string> window_labels() const = 0;
+    // None when no open window has that label.
+    virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
+    // Maximises or restores a window that is resizable and maximizable; otherwise nothing.
+    virtual void toggle_maximize(std::string_view label) = 0;
+
+    virtual std::vector<WebviewInfo> webviews() const = 0;
+    // The web view's area inside its window; none for an unknown label.
+    virtual std::optional<Rect> webview_bounds(std::string_view label) const = 0;
+    // Opens or closes the engine's inspector when the web view allows developer tools.
+    virtual Status toggle_devtools(std::string_view label) = 0;
+};
+
+} // namespace hull::platform

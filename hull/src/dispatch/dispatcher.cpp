@@ -1,0 +1,83 @@
+#include "dispatcher.h"
+
+#include <exception>
+
+namespace hull {
+namespace {
+
+constexpr std::string_view facility_prefix = "plugin:";
+
+void answer(Answer&& result, ReplyChannel& reply) {
+    if (result)
+        reply.resolve(*result);
+    else
+        reply.reject(result.error());
+}
+
+// Runs a handler; nothing it throws crosses into the event loop or a worker.
+Answer run_guarded(const CommandEntry::Work& work) {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        return Error{std::string("the command failed: ") + error.what()};
+    }
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(const std::vector<std::unique_ptr<Facility>>& facilities,
+                       CommandHandler& handler, FacilityContext& context)
+    : handler_(handler), context_(context) {
+    tables_.reserve(facilities.size());
+    for (const auto& facility : facilities) {
+        facilities_.emplace(facility->name());
+        tables_.push_back(facility->commands());
+        for (const CommandEntry& entry : tables_.back())
+            commands_.emplace(std::string(facility_prefix) + std::string(facility->name()) + "|" +
+                                  std::string(entry.name),
+                              &entry);
+    }
+}
+
+void Dispatcher::dispatch(InvokeRequest&& request) {
+    if (!request.command.starts_with(facility_prefix)) {
+        if (!handler_.handle(std::move(request)))
+            request.reply.reject("Command " + request.command + " not found");
+        return;
+    }
+    auto found = commands_.find(request.command);
+    if (found == commands_.end())
+        return reject_unrouted(request);
+    const CommandEntry& entry = *found->second;
+
+    auto work = entry.prepare(request.payload,
+                              Call{std::move(request.window_label), std::move(request.page),
+                                   std::move(request.origin), std::move(request.grants), context_});
+    if (!work)
+        return request.reply.reject(work.error());
+    Task task([work = std::move(*work), reply = std::move(request.reply)]() mutable {
+        answer(run_guarded(work), reply);
+    });
+    switch (entry.runs_on) {
+    case RunsOn::ui:
+        return task();
+    case RunsOn::worker:
+        return context_.async_pool().spawn(std::move(task));
+    case RunsOn::blocking:
+        return context_.blocking_pool().spawn(std::move(task));
+    }
+}
+
+// The facility is the text up to the first "|", the command what follows up to a further one.
+void Dispatcher::reject_unrouted(InvokeRequest& request) const {
+    std::string_view rest = std::string_view(request.command).substr(facility_prefix.size());
+    std::string_view facility = rest.substr(0, rest.find('|'));
+    if (!facilities_.contains(facility))
+        return request.reply.reject("plugin " + std::string(facility) + " not found");
+    std::string_view command =
+        facility.size() < rest.size() ? rest.substr(facility.size() + 1) : std::string_view{};
+    request.reply.reject("Command " + std::string(command.substr(0, command.find('|'))) +
+                         " not found");
+}
+
+} // namespace hull

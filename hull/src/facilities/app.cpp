@@ -1,0 +1,80 @@
+#include "hull/args.h"
+#include "hull/platform_events.h"
+#include "hull/event_hub.h"
+#include "hull/package_type.h"
+#include "hull/version.h"
+
+#include "builtin_facilities.h"
+
+#include <algorithm>
+
+namespace hull {
+namespace {
+
+// Application-level events a page may listen for.
+constexpr std::string_view app_events[] = {app_theme_changed_event, app_exit_requested_event};
+
+struct ListenerArgs {
+    std::string event;
+    std::uint64_t handler = 0;
+};
+
+Result<ListenerArgs> read_listener(const Payload& payload, std::string_view command) {
+    auto event = args::string(payload, {command, "event"}, "a string");
+    if (!event)
+        return Error{event.error()};
+    if (std::find(std::begin(app_events), std::end(app_events), *event) == std::end(app_events))
+        return args::invalid({command, "event"},
+                             "`" + std::string(*event) + "` is not an application event");
+    auto handler = args::unsigned_integer(payload, {command, "handler"}, "a handler id");
+    if (!handler)
+        return Error{handler.error()};
+    return ListenerArgs{std::string(*event), *handler};
+}
+
+Answer register_listener(const ListenerArgs& args, Call& call) {
+    call.platform.events().listen(
+        {args.event, args.handler, EventTarget::any(), call.window, call.page});
+    return nlohmann::json(args.handler);
+}
+
+Answer remove_listener(const ListenerArgs& args, Call& call) {
+    call.platform.events().unlisten(call.page, args.event, args.handler);
+    return nlohmann::json(nullptr);
+}
+
+// Name, version and identifier of the program, the platform's own version, the package type,
+// and listeners for application-level events.
+class AppFacility final : public Facility {
+  public:
+    std::string_view name() const override { return "app"; }
+
+    CommandTable commands() const override {
+        return {
+            command("name", RunsOn::ui,
+                    [](Call& call) -> Answer { return nlohmann::json(call.platform.app().package.name); }),
+            command("version", RunsOn::ui,
+                    [](Call& call) -> Answer {
+                        return nlohmann::json(call.platform.app().package.version.to_string());
+                    }),
+            command("identifier", RunsOn::ui,
+                    [](Call& call) -> Answer { return nlohmann::json(call.platform.app().config.identifier); }),
+            command("hull_version", RunsOn::ui,
+                    [](Call&) -> Answer { return nlohmann::json(hull_version); }),
+            command("bundle_type", RunsOn::ui,
+                    [](Call&) -> Answer { return nlohmann::json(package_type()); }),
+            command("supports_multiple_windows", RunsOn::ui,
+                    [](Call&) -> Answer { return nlohmann::json(true); }),
+            command("register_listener", RunsOn::ui, read_listener, register_listener),
+            command("remove_listener", RunsOn::ui, read_listener, remove_listener),
+        };
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Facility> app_facility() {
+    return std::make_unique<AppFacility>();
+}
+
+} // namespace hull

@@ -1,0 +1,23 @@
+// A front end written against the page API's declarations; it must compile under --strict.
+import type { Hull, Monitor, Size } from '../../docs/hull';
+
+export async function sample(hull: Hull): Promise<string> {
+  const size: Size = await hull.window.current.innerSize();
+  const monitors: Monitor[] = await hull.window.availableMonitors();
+  const stop = await hull.window.current.onResized((event) => {
+    const resized: Size = event.payload;
+    document.title = `${resized.width} × ${resized.height}`;
+  });
+  await stop();
+  const unlisten = await hull.event.listen<{ n: number }>('ping', (event) => {
+    const n: number = event.payload.n;
+    void n;
+  }, { target: { kind: 'Window', label: 'main' } });
+  await hull.event.emit('ping', { n: 1 });
+  await hull.event.emitTo('main', 'ping', { n: 2 });
+  await unlisten();
+  const greeting = await hull.core.invoke<string>('greet', { name: 'typed' });
+  await hull.opener.openUrl('https://example.org/');
+  const kind: 'deb' | 'rpm' | 'msi' | 'nsis' | 'appimage' | 'unknown' = await hull.app.getBundleType();
+  return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os}`;
+}
