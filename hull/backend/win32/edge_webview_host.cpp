@@ -106,8 +106,6 @@ class Session final : public std::enable_shared_from_this<Session> {
 
     // The runtime offers no call that closes its inspector again: the user closes its window.
     Status toggle_devtools() {
-        if (!webview_)
-            return Error{"the web view `" + label_ + "` has no page to inspect"};
         return check(webview_->OpenDevToolsWindow(), "open the developer tools");
     }
 

@@ -226,14 +226,13 @@ class Win32Backend final : public Backend {
     }
 
     Status toggle_devtools(std::string_view label) override {
+        // A window whose web view is still being made has none to inspect yet.
         const WindowRecord* record = find(label);
-        if (!record)
+        if (!record || !record->host)
             return Error{"web view `" + std::string(label) + "` not found"};
         if (!record->settings->devtools.value_or(false))
             return Error{"developer tools are not enabled for the web view `" +
                          record->settings->label + "`"};
-        if (!record->host)
-            return Error{"web view `" + std::string(label) + "` not found"};
         return record->host->toggle_devtools();
     }
 
