@@ -2,7 +2,8 @@
 """Whole-process figures for the shell beside the bare engine (raw_webkit_baseline): time from
 start until the page's first script runs, the UI process's resident memory once the page has
 loaded, and the mean round trip of one page call (greet through the bridge, or a raw script
-message with reply). Run under a display: xvfb-run -a python3 bench/compare_with_raw_engine.py BUILD"""
+message with reply), and for the shell an event a page emits to its own listener: one at a time,
+and a burst of 10,000. Run under a display: xvfb-run -a python3 bench/compare_with_raw_engine.py BUILD"""
 import http.server
 import json
 import os
@@ -54,7 +55,8 @@ def measure(command):
     try:
         report = reports.get(timeout=60)
         return {"startup_ms": report["firstScriptEpochMs"] - started * 1000,
-                "rss_mib": rss_kib(process.pid) / 1024, "call_ms": report["perCallMs"]}
+                "rss_mib": rss_kib(process.pid) / 1024, "call_ms": report["perCallMs"],
+                "event_ms": report.get("perEventMs"), "burst": report.get("burstPerSecond")}
     finally:
         process.kill()
         process.wait()
@@ -67,11 +69,15 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     subjects = {"raw engine": [str(build / "raw_webkit_baseline"), f"http://127.0.0.1:{PORT}/"],
                 "solvane": [str(build / "solvane")]}
-    print(f"{'':12} {'start to page, ms':>18} {'UI process RSS, MiB':>20} {'round trip, ms':>15}")
+    print(f"{'':12} {'start to page, ms':>18} {'UI process RSS, MiB':>20} {'round trip, ms':>15}"
+          f" {'event, ms':>10} {'burst, events/s':>16}")
     for name, command in subjects.items():
         runs = [measure(command) for _ in range(RUNS)]
-        median = lambda key: statistics.median(run[key] for run in runs)
-        print(f"{name:12} {median('startup_ms'):>18.0f} {median('rss_mib'):>20.1f} {median('call_ms'):>15.3f}")
+        median = lambda key: statistics.median(run[key] for run in runs)  # noqa: E731
+        events = (f" {median('event_ms'):>10.3f} {median('burst'):>16.0f}"
+                  if runs[0]["event_ms"] is not None else f" {'-':>10} {'-':>16}")
+        print(f"{name:12} {median('startup_ms'):>18.0f} {median('rss_mib'):>20.1f}"
+              f" {median('call_ms'):>15.3f}{events}")
     server.shutdown()
 
 

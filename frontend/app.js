@@ -30,4 +30,24 @@ async function showAbout() {
   }
 }
 
+// The window's live size, and an event that goes to the native side and comes back.
+async function followWindow() {
+  if (!shell) return;
+  const size = document.getElementById('window-size');
+  const show = ({ width, height }) => { size.textContent = `${width} × ${height} pixels`; };
+  const current = shell.window.current;
+  show(await current.innerSize());
+  await current.onResized((event) => show(event.payload));
+
+  const pong = document.getElementById('pong');
+  await shell.event.listen('sample-ping', (event) => {
+    pong.textContent = `event ${event.payload.n} came back in ${(performance.now() - event.payload.sent).toFixed(2)} ms`;
+  });
+  let sent = 0;
+  document.getElementById('ping').addEventListener('click', () => {
+    shell.event.emit('sample-ping', { n: ++sent, sent: performance.now() });
+  });
+}
+
 showAbout();
+followWindow();

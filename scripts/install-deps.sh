@@ -6,7 +6,7 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
-testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon)
+testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
          xdotool x11-utils imagemagick python3 nodejs)
 packaging=(dpkg-dev file rpm nsis wixl)

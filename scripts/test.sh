@@ -6,8 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
 
+# The end-to-end tests read windows through the accessibility bus with the system Python's
+# GObject bindings.
 cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
-      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" >/dev/null
+      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$root/build"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@")
 

@@ -19,15 +19,16 @@ class _Event(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def find(name, pid=None, timeout=20.0):
-    """Visible windows whose title is exactly `name` (and that belong to `pid`, if given)."""
+def find(name, pid=None, timeout=20.0, count=None):
+    """Visible windows whose title is exactly `name` (and that belong to `pid`, if given), once
+    there are any (or exactly `count`), or when the time is up."""
     deadline = time.monotonic() + timeout
     while True:
         command = ["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"]
         if pid is not None:
             command[2:2] = ["--all", "--pid", str(pid)]
         found = subprocess.run(command, capture_output=True, text=True).stdout.split()
-        if found or time.monotonic() > deadline:
+        if (len(found) == count if count is not None else found) or time.monotonic() > deadline:
             return [int(w) for w in found]
         time.sleep(0.2)
 

@@ -43,8 +43,23 @@ def _handler(site):
 
         def do_GET(self):
             path = self.path.split("?", 1)[0].split("#", 1)[0]
+            if path in site.routes:
+                site.routes[path](self)
+                return
             if path == "/data.json":
                 self._send(json.dumps(site.data).encode(), "application/json")
+                return
+            if path == "/hang":  # a navigation that does not finish while a test looks
+                time.sleep(8)
+                self._send(b"late", "text/html")
+                return
+            if path == "/attachment":  # a navigation the engine downloads instead of showing
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="attached.bin"')
+                self.send_header("Content-Length", "4")
+                self.end_headers()
+                self.wfile.write(b"data")
                 return
             name = site.front_page if path == "/" else path.lstrip("/")
             file = (PAGES / name).resolve()
@@ -55,9 +70,14 @@ def _handler(site):
             self._send(file.read_bytes(), kind + "; charset=utf-8")
 
         def _send(self, body, kind):
+            self.send(body, kind)
+
+        def send(self, body, kind, headers=()):
             self.send_response(200)
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(len(body)))
+            for name, value in headers:
+                self.send_header(name, value)
             self.end_headers()
             self.wfile.write(body)
 
@@ -79,15 +99,28 @@ def _handler(site):
 
 
 class Site:
-    """The local front end and a remote origin; pages POST their findings to /report."""
+    """The local front end and a remote origin; pages POST their findings to /report. `routes`
+    maps a path to a function that answers its GET requests itself (given the request handler,
+    whose `send` writes a whole response)."""
 
-    def __init__(self, front_page):
+    def __init__(self, front_page, routes=None, serve_front_end=True):
         self.front_page = front_page
+        self.routes = dict(routes or {})
         self.data = {}  # served as /data.json
         self.reports = queue.Queue()
-        self.servers = [_Server(("127.0.0.1", port), _handler(self)) for port in (LOCAL_PORT, REMOTE_PORT)]
-        for server in self.servers:
-            threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.servers = []
+        self._serve(REMOTE_PORT)
+        if serve_front_end:
+            self.serve_front_end()
+
+    def serve_front_end(self):
+        """Starts answering at the front-end address (when the site was made without it)."""
+        self._serve(LOCAL_PORT)
+
+    def _serve(self, port):
+        server = _Server(("127.0.0.1", port), _handler(self))
+        self.servers.append(server)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
 
     def close(self):
         for server in self.servers:
@@ -139,13 +172,21 @@ def _install_recorder(home):
         "[Default Applications]\n" + "".join(f"{kind}=recorder.desktop\n" for kind in SCHEMES))
 
 
-class Shell:
-    """One run of the shell in a fresh home, so that profile folders start empty; what it hands
-    to the desktop's default handler is recorded."""
+def make_home():
+    """A fresh home folder with its XDG folders and the recording default handler."""
+    home = Path(tempfile.mkdtemp(prefix="solvane-e2e-"))
+    _install_recorder(home)
+    return home
 
-    def __init__(self, args=(), env=None, executable=None):
-        self.home = Path(tempfile.mkdtemp(prefix="solvane-e2e-"))
-        _install_recorder(self.home)
+
+class Shell:
+    """One run of the shell, in a fresh home unless it is given one, so that profile folders
+    start empty; what it hands to the desktop's default handler is recorded. A home it was given
+    is left in place for the next run. `executable` replaces the shell under test."""
+
+    def __init__(self, args=(), env=None, home=None, executable=None):
+        self.owns_home = home is None
+        self.home = make_home() if home is None else home
         self.open_log = self.home / "opened.log"
         environment = dict(os.environ)
         environment.update({
@@ -157,7 +198,10 @@ class Shell:
             "SOLVANE_OPEN_LOG": str(self.open_log),
         })
         environment.update(env or {})
-        self.log = self.home / "shell.log"
+        self.stopped = False
+        descriptor, log_name = tempfile.mkstemp(prefix="shell-", suffix=".log", dir=self.home)
+        os.close(descriptor)
+        self.log = Path(log_name)
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen([executable or os.environ["SOLVANE_EXE"], *args], env=environment,
                                             stdout=log, stderr=subprocess.STDOUT)
@@ -175,36 +219,58 @@ class Shell:
             raise AssertionError(f"expected one window titled solvane, found {windows}")
         return windows[0]
 
+    def press(self, keys):
+        """Types `keys` (xdotool's names, "ctrl+r") into the window, raised and focused first as
+        a user would by clicking on it."""
+        window = str(self.window())
+        subprocess.run(["xdotool", "windowraise", window, "windowfocus", "--sync", window, "key",
+                        "--clearmodifiers", keys], check=True)
+
+    def click(self, x, y, button=1, screen=False):
+        """Clicks `button` at `x`, `y` in the window (or on the screen)."""
+        where = [] if screen else ["--window", str(self.window())]
+        subprocess.run(["xdotool", "mousemove", *where, str(x), str(y), "click",
+                        str(button)], check=True)
+
+    def request_close(self):
+        """Asks the window to close, as its close button does."""
+        xwindow.close(self.window())
+
     def close(self, timeout=20.0):
         """Closes the window as a user would and returns the exit status."""
-        xwindow.close(self.window())
+        self.request_close()
         return self.process.wait(timeout=timeout)
 
     def stop(self):
-        if not self.home.exists():
+        if self.stopped:
             return
+        self.stopped = True
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
         output = self.log.read_text(errors="replace")
         if output.strip():
             print(f"--- shell output ---\n{output}", file=sys.stderr)
-        shutil.rmtree(self.home, ignore_errors=True)
+        self.log.unlink()
+        if self.owns_home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
 
-class FileManager:
-    """A recording file manager on the session bus."""
+class _RecordingService:
+    """A stand-in desktop service on the session bus that logs each call as a JSON line."""
+
+    program = None  # the environment variable naming the executable
 
     def __init__(self, test):
-        self.log = Path(tempfile.mkdtemp(prefix="solvane-fm-")) / "calls.log"
-        self.process = subprocess.Popen([os.environ["FAKE_FILE_MANAGER"], str(self.log)],
+        self.log = Path(tempfile.mkdtemp(prefix="solvane-bus-")) / "calls.log"
+        self.process = subprocess.Popen([os.environ[self.program], str(self.log)],
                                         stdout=subprocess.PIPE, text=True)
         test.addCleanup(self.stop)
         if self.process.stdout.readline().strip() != "ready":
-            raise AssertionError("the recording file manager did not start")
+            raise AssertionError(f"the stand-in of {self.program} did not start")
 
     def calls(self, count, timeout=10.0):
-        """The ShowItems calls, once there are `count` of them."""
+        """The calls so far, once there are `count` of them (or the time is up)."""
         return wait_for_lines(self._calls, count, timeout, settle=0.5)
 
     def _calls(self):
@@ -217,13 +283,85 @@ class FileManager:
         shutil.rmtree(self.log.parent, ignore_errors=True)
 
 
+class FileManager(_RecordingService):
+    """A recording file manager; each call is the list of items of one ShowItems."""
+
+    program = "FAKE_FILE_MANAGER"
+
+
+class Notifications(_RecordingService):
+    """A recording notification service; each call holds a notice's application, summary and
+    body."""
+
+    program = "FAKE_NOTIFICATIONS"
+
+
+class WindowManager:
+    """A real window manager on the test display, so that windows are framed, focused and
+    stacked as on a desktop."""
+
+    def __init__(self):
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.output,
+                                        stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while not self._managing():
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.output.seek(0)
+                said = self.output.read().decode(errors="replace")
+                self.stop()
+                raise AssertionError(f"the window manager did not start: {said}")
+            time.sleep(0.1)
+
+    @staticmethod
+    def _managing():
+        """Whether a window manager has announced itself on the root window through a check
+        window that still exists (one that has ended may leave the announcement behind)."""
+        root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                              text=True).stdout
+        if "window id" not in root:
+            return False
+        check = subprocess.run(["xprop", "-id", root.split()[-1], "_NET_WM_NAME"],
+                               capture_output=True, text=True)
+        return check.returncode == 0 and "Openbox" in check.stdout
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+        self.output.close()
+
+
 class ShellTest(unittest.TestCase):
-    """Serves `front_page` at the front-end address and starts the shell for each test."""
+    """Serves `front_page` at the front-end address and starts the shell for each test, in a
+    home that `prepare_home` may furnish first. With `window_manager` set, the tests of the
+    class run under a real window manager."""
 
     front_page = "index.html"
+    routes = {}
+    site_data = {}  # served as /data.json from the start
+    serve_front_end = True  # from the start; otherwise the test starts it
+    start_shell = True  # false: the test starts its shells itself
+    shell_env = {}
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        if cls.window_manager:
+            cls.manager = WindowManager()
+            cls.addClassCleanup(cls.manager.stop)
 
     def setUp(self):
-        self.site = Site(self.front_page)
+        self.site = Site(self.front_page, routes=self.routes, serve_front_end=self.serve_front_end)
+        self.site.data = dict(self.site_data)
         self.addCleanup(self.site.close)
-        self.shell = Shell()
+        if not self.start_shell:
+            return
+        self.home = make_home()
+        self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
+        self.prepare_home(self.home)
+        self.shell = Shell(home=self.home, env=self.shell_env)
         self.addCleanup(self.shell.stop)
+
+    def prepare_home(self, home):
+        """Furnishes the home folder before the shell starts."""

@@ -39,5 +39,12 @@ class Events(ShellTest):
             self.assertEqual(top[label], {"ok": False, "value": text}, label)
 
 
+class Navigation(ShellTest):
+    front_page = "navigate-listeners.html"
+
+    def test_the_next_page_hears_only_its_own_listeners(self):
+        self.assertEqual(self.site.report("next-page")["got"], [[1, 1], [1, 2], [1, 3]])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -94,5 +94,31 @@ class WindowQueries(ShellTest):
         self.assertEqual(after["cursor_position"], resolved({"x": 123, "y": 234}))
 
 
+class WindowStates(ShellTest):
+    """Maximising and always-on-top need a window manager that carries them out."""
+    front_page = "window.html"
+    window_manager = True
+
+    def test_toggle_maximize_follows_the_window_manager_and_the_answers_follow_the_window(self):
+        first = self.site.report("queries-0")
+        self.assertEqual(first["is_maximized"], resolved(False))
+        self.site.data = {"toggle_maximize": 1}
+        self.assertEqual(self.site.report("toggled-1")["toggle"], resolved(None))
+        resized = self.site.report("event:resized")["payload"]
+        self.assertGreater(resized["width"], 800)
+        self.site.data = {"query": 2}
+        maximized = self.site.report("queries-2")
+        self.assertEqual(maximized["is_maximized"], resolved(True))
+        self.assertEqual(maximized["inner_size"], resolved(resized))
+        self.assertEqual(maximized["is_focused"], resolved(True))
+
+        self.site.data = {"toggle_maximize": 3}
+        self.site.report("toggled-3")
+        self.assertEqual(self.site.report("event:resized")["payload"], {"width": 800, "height": 600})
+        xdotool("windowminimize", self.shell.window())
+        self.site.data = {"query": 4}
+        self.assertEqual(self.site.report("queries-4")["is_minimized"], resolved(True))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -4,8 +4,14 @@
 #include "hull/platform_events.h"
 #include "hull/thread.h"
 
+#include "gtk_close_guard.h"
 #include "gtk_desktop.h"
+#include "gtk_file_drops.h"
+#include "gtk_navigation_keys.h"
+#include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
+#include "gtk_permission_requests.h"
+#include "gtk_popups.h"
 #include "gtk_window_events.h"
 #include "gtk_window_settings.h"
 #include "gtk_window_state.h"
@@ -26,6 +32,7 @@ namespace {
 struct WindowRecord {
     std::uint64_t id = 0; // tells a live web view from a new one at a reused address
     const WindowSettings* settings = nullptr;
+    std::unique_ptr<WindowSettings> own_settings; // a popup's, which the configuration lacks
     std::string label;
     std::string webview_label;
     GtkWindow* window = nullptr;
@@ -47,7 +54,13 @@ struct PendingReply {
 class GtkBackend final : public Backend {
   public:
     GtkBackend(const AppContext& context, BackendEvents& events)
-        : context_(context), events_(events), profile_(context.assets) {
+        : context_(context), events_(events),
+          product_(context.config.product_name.value_or(context.package.name)),
+          profile_(
+              context.assets, product_,
+              [this](WebKitWebView* view, std::string_view event, const nlohmann::json& payload) {
+                  download_event(view, event, payload);
+              }) {
         GtkSettings* settings = gtk_settings_get_default();
         for (const char* property :
              {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
@@ -79,19 +92,7 @@ class GtkBackend final : public Backend {
             parent = owner->window;
         }
         auto* window = GTK_WINDOW(build_window(settings, view, parent));
-        auto record = std::make_unique<WindowRecord>(
-            WindowRecord{++last_id_, &settings, settings.label, settings.label, window, view});
-        g_object_set_data(G_OBJECT(window), "hull-window", record.get());
-        g_object_set_data(G_OBJECT(view), "hull-window", record.get());
-        windows_.push_back(std::move(record));
-
-        g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
-        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-        g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
-        follow_window_events(window, [this, label = settings.label](std::string_view event,
-                                                                    const nlohmann::json& payload) {
-            events_.platform_event(event, EventTarget::window(label), payload);
-        });
+        attach(window, view, &settings, nullptr);
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
         if (settings.visible)
@@ -217,6 +218,68 @@ class GtkBackend final : public Backend {
     }
 
   private:
+    // Registers a window and its web view, and gives the web view what every page needs. A
+    // popup brings settings of its own, and only a popup's page may close its window itself.
+    void attach(GtkWindow* window, WebKitWebView* view, const WindowSettings* settings,
+                std::unique_ptr<WindowSettings> own_settings) {
+        bool popup = own_settings != nullptr;
+        if (popup)
+            settings = own_settings.get();
+        auto record = std::make_unique<WindowRecord>(
+            WindowRecord{++last_id_, settings, std::move(own_settings), settings->label,
+                         settings->label, window, view});
+        g_object_set_data(G_OBJECT(window), "hull-window", record.get());
+        g_object_set_data(G_OBJECT(view), "hull-window", record.get());
+        windows_.push_back(std::move(record));
+
+        g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+        g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
+        auto sink = [this, label = settings->label](std::string_view event,
+                                                    const nlohmann::json& payload) {
+            events_.platform_event(event, EventTarget::window(label), payload);
+        };
+        follow_window_events(window, sink);
+        if (settings->drag_drop_enabled)
+            report_file_drops(view, sink);
+        bind_navigation_keys(GTK_WIDGET(window), view);
+        guard_close(GTK_WIDGET(window), view, popup);
+        replace_failed_loads(view, product_);
+        ask_for_permissions(view, product_);
+        allow_popups(view, product_,
+                     [this](WebKitWebView* opener, GtkWidget* window, WebKitWebView* popup) {
+                         return adopt_popup(opener, GTK_WINDOW(window), popup);
+                     });
+    }
+
+    // A popup's window is a child of its opener's, under a label of its own: never "main", so
+    // that its pages get the grants of no window.
+    bool adopt_popup(WebKitWebView* opener, GtkWindow* window, WebKitWebView* popup) {
+        const WindowRecord* owner = record_of(opener);
+        if (!owner)
+            return false;
+        auto settings = std::make_unique<WindowSettings>();
+        settings->label = owner->label + "-popup-" + std::to_string(++last_popup_id_);
+        settings->create = false;
+        settings->parent = owner->label;
+        settings->title = gtk_window_get_title(window);
+        int width = 0, height = 0;
+        gtk_window_get_default_size(window, &width, &height);
+        settings->width = width;
+        settings->height = height;
+        attach(window, popup, nullptr, std::move(settings));
+        return true;
+    }
+
+    // Downloads tell the page that started them; one with no page of ours tells every page.
+    void download_event(WebKitWebView* view, std::string_view event,
+                        const nlohmann::json& payload) {
+        const WindowRecord* record = view ? record_of(view) : nullptr;
+        events_.platform_event(
+            event, record ? EventTarget::webview(record->webview_label) : EventTarget::any(),
+            payload);
+    }
+
     const WindowRecord* find_window(std::string_view label) const {
         for (const auto& record : windows_)
             if (record->label == label)
@@ -302,12 +365,14 @@ class GtkBackend final : public Backend {
 
     const AppContext& context_;
     BackendEvents& events_;
+    std::string product_;
     WebviewProfile profile_;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
     ExitRequested on_exit_requested_;
     bool releasing_ = false;
     std::uint64_t last_id_ = 0;
+    std::uint64_t last_popup_id_ = 0;
 };
 
 PendingReply::~PendingReply() {

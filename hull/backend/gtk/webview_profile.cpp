@@ -1,6 +1,8 @@
 #include "webview_profile.h"
 
 #include "gtk_asset_scheme.h"
+#include "gtk_offline_page.h"
+#include "gtk_permission_requests.h"
 #include "web_extension_directory.h"
 
 #include <glib/gstdio.h>
@@ -27,14 +29,27 @@ void apply_proxy(WebKitWebsiteDataManager* data, const std::optional<std::string
     webkit_network_proxy_settings_free(settings);
 }
 
+// Cookies with an expiry are kept in the profile folder; session cookies are never written
+// there, so they end with the process.
+void keep_cookies(WebKitWebsiteDataManager* data, const std::string& data_folder) {
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data),
+        (data_folder + "/cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
+
 } // namespace
 
-WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data) {
+WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data,
+                                              std::optional<std::string> data_folder) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     if (std::string extensions = web_extension_directory(); !extensions.empty())
         webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     serve_assets(context, assets_);
+    save_downloads(context, application_, downloads_);
+    serve_offline_page(context);
+    remember_site_permissions(
+        context, data_folder ? std::optional(*data_folder + "/permissions.json") : std::nullopt);
     return context;
 }
 
@@ -48,7 +63,7 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
     if (settings.incognito) {
         WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
         apply_proxy(data, settings.proxy_url);
-        WebKitWebContext* context = new_context(data);
+        WebKitWebContext* context = new_context(data, std::nullopt);
         contexts_.emplace("incognito:" + std::to_string(contexts_.size()), context);
         return context;
     }
@@ -71,7 +86,8 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_folder.c_str(),
                      "base-cache-directory", cache_folder.c_str(), nullptr));
     apply_proxy(data, settings.proxy_url);
-    WebKitWebContext* context = new_context(data);
+    keep_cookies(data, data_folder);
+    WebKitWebContext* context = new_context(data, data_folder);
     contexts_.emplace(key, context);
     return context;
 }

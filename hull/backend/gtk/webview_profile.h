@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gtk_downloads.h"
+
 #include "hull/app_context.h"
 #include "hull/result.h"
 #include "hull/window_settings.h"
@@ -13,10 +15,13 @@ namespace hull {
 
 // The engine's web contexts: one per profile folder, shared by the windows that use it, and a
 // fresh ephemeral one for each private window. Each loads the bridge's web-process extension
-// and serves the asset origin from `assets`, which outlives the profile.
+// and serves the asset origin from `assets`, which outlives the profile; each saves its downloads
+// safely, and a profile folder also keeps the cookies that outlive the session.
 class WebviewProfile {
   public:
-    explicit WebviewProfile(const AssetTable& assets) : assets_(assets) {}
+    // `application` names the program in the notices it shows.
+    WebviewProfile(const AssetTable& assets, std::string application, DownloadReport downloads)
+        : assets_(assets), application_(std::move(application)), downloads_(std::move(downloads)) {}
     WebviewProfile(const WebviewProfile&) = delete;
     WebviewProfile& operator=(const WebviewProfile&) = delete;
     ~WebviewProfile();
@@ -25,9 +30,13 @@ class WebviewProfile {
                                           const std::string& identifier);
 
   private:
-    WebKitWebContext* new_context(WebKitWebsiteDataManager* data);
+    // `data_folder` holds the profile's files; none for a private context.
+    WebKitWebContext* new_context(WebKitWebsiteDataManager* data,
+                                  std::optional<std::string> data_folder);
 
     const AssetTable& assets_;
+    std::string application_;
+    DownloadReport downloads_;
     std::map<std::string, WebKitWebContext*> contexts_;
 };
 

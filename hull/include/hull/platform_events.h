@@ -21,6 +21,11 @@ inline constexpr std::string_view drag_over_event = "hull://drag-over";
 inline constexpr std::string_view drag_drop_event = "hull://drag-drop";
 inline constexpr std::string_view drag_leave_event = "hull://drag-leave";
 
+inline constexpr std::string_view download_started_event = "hull://download-started";
+inline constexpr std::string_view download_progress_event = "hull://download-progress";
+inline constexpr std::string_view download_finished_event = "hull://download-finished";
+inline constexpr std::string_view download_failed_event = "hull://download-failed";
+
 inline constexpr std::string_view app_theme_changed_event = "hull://app-theme-changed";
 inline constexpr std::string_view app_exit_requested_event = "hull://app-exit-requested";
 

@@ -1,0 +1,146 @@
+#include "gtk_file_drops.h"
+
+#include "hull/platform_events.h"
+
+#include <string>
+#include <vector>
+
+namespace hull {
+namespace {
+
+struct Drag {
+    WindowEventSink sink;
+    bool inside = false;   // a drag of files is over the view
+    bool entered = false;  // its files are known and reported
+    bool dropping = false; // the data asked for is the drop's
+    guint pending_leave = 0;
+    std::vector<std::string> paths;
+    int x = 0, y = 0;
+};
+
+GdkAtom uri_list() {
+    return gdk_atom_intern_static_string("text/uri-list");
+}
+
+bool carries_files(GdkDragContext* context) {
+    if (gtk_drag_get_source_widget(context))
+        return false;
+    for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next)
+        if (GDK_POINTER_TO_ATOM(target->data) == uri_list())
+            return true;
+    return false;
+}
+
+nlohmann::json position(GtkWidget* view, const Drag& drag) {
+    int scale = gtk_widget_get_scale_factor(view);
+    return {{"x", drag.x * scale}, {"y", drag.y * scale}};
+}
+
+void forget(Drag& drag) {
+    drag.inside = drag.entered = drag.dropping = false;
+    drag.paths.clear();
+}
+
+gboolean on_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                   gpointer data) {
+    auto& drag = *static_cast<Drag*>(data);
+    if (!carries_files(context))
+        return FALSE;
+    if (drag.pending_leave) {
+        g_source_remove(drag.pending_leave);
+        drag.pending_leave = 0;
+    }
+    drag.x = x;
+    drag.y = y;
+    if (!drag.inside) {
+        drag.inside = true;
+        gtk_drag_get_data(view, context, uri_list(), time);
+    } else if (drag.entered) {
+        drag.sink(drag_over_event, {{"position", position(view, drag)}});
+    }
+    gdk_drag_status(context, GDK_ACTION_COPY, time);
+    return TRUE;
+}
+
+// GTK also signals a leave just before a drop, so a leave counts only if no drop follows.
+void on_leave(GtkWidget* view, GdkDragContext*, guint, gpointer data) {
+    auto& drag = *static_cast<Drag*>(data);
+    if (!drag.inside)
+        return;
+    g_signal_stop_emission_by_name(view, "drag-leave");
+    drag.pending_leave = g_idle_add(
+        [](gpointer data) {
+            auto& drag = *static_cast<Drag*>(data);
+            drag.pending_leave = 0;
+            if (drag.entered)
+                drag.sink(drag_leave_event, nullptr);
+            forget(drag);
+            return G_SOURCE_REMOVE;
+        },
+        &drag);
+}
+
+gboolean on_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                 gpointer data) {
+    auto& drag = *static_cast<Drag*>(data);
+    if (!drag.inside)
+        return FALSE;
+    if (drag.pending_leave) {
+        g_source_remove(drag.pending_leave);
+        drag.pending_leave = 0;
+    }
+    drag.x = x;
+    drag.y = y;
+    drag.dropping = true;
+    gtk_drag_get_data(view, context, uri_list(), time);
+    return TRUE;
+}
+
+std::vector<std::string> local_paths(GtkSelectionData* selection) {
+    std::vector<std::string> paths;
+    char** uris = gtk_selection_data_get_uris(selection);
+    for (char** uri = uris; uri && *uri; ++uri) {
+        if (char* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+            paths.emplace_back(path);
+            g_free(path);
+        }
+    }
+    g_strfreev(uris);
+    return paths;
+}
+
+void on_data(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
+             guint, guint time, gpointer data) {
+    auto& drag = *static_cast<Drag*>(data);
+    if (!drag.inside)
+        return;
+    g_signal_stop_emission_by_name(view, "drag-data-received");
+    if (!drag.entered) {
+        drag.paths = local_paths(selection);
+        drag.entered = true;
+        drag.sink(drag_enter_event, {{"paths", drag.paths}, {"position", position(view, drag)}});
+    }
+    if (drag.dropping) {
+        drag.sink(drag_drop_event, {{"paths", drag.paths}, {"position", position(view, drag)}});
+        gtk_drag_finish(context, TRUE, FALSE, time);
+        forget(drag);
+    }
+}
+
+} // namespace
+
+void report_file_drops(WebKitWebView* view, WindowEventSink sink) {
+    auto* drag = new Drag{std::move(sink), false, false, false, 0, {}, 0, 0};
+    g_object_set_data_full(G_OBJECT(view), "hull-file-drops", drag, [](gpointer data) {
+        auto* drag = static_cast<Drag*>(data);
+        if (drag->pending_leave)
+            g_source_remove(drag->pending_leave);
+        delete drag;
+    });
+    g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), drag);
+    g_signal_connect(view, "drag-leave", G_CALLBACK(on_leave), drag);
+    g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), drag);
+    g_signal_connect(view, "drag-data-received", G_CALLBACK(on_data), drag);
+}
+
+} // namespace hull

@@ -1,0 +1,87 @@
+#include "hull/offline_page.h"
+
+#include "hull/pages.h"
+
+#include <array>
+#include <utility>
+
+namespace hull {
+
+std::string problem_sentence(LoadProblem problem, std::string_view authority) {
+    std::string site(authority);
+    switch (problem) {
+    case LoadProblem::not_answering:
+        return "The server at " + site + " is not answering.";
+    case LoadProblem::not_found:
+        return "The server " + site + " could not be found.";
+    case LoadProblem::insecure:
+        return "A secure connection to " + site + " could not be made.";
+    case LoadProblem::offline:
+        return "This computer is not connected to a network.";
+    case LoadProblem::other:
+        break;
+    }
+    return "The page at " + site + " could not be loaded.";
+}
+
+std::string html_escaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string offline_page(std::string_view product, std::string_view problem,
+                         std::string_view address, std::string_view detail) {
+    const std::array<std::pair<std::string_view, std::string>, 4> fields{{
+        {"{{product}}", html_escaped(product)},
+        {"{{problem}}", html_escaped(problem)},
+        {"{{address}}", html_escaped(address)},
+        {"{{detail}}", html_escaped(detail)},
+    }};
+    // One pass over the template, so that a value can never be read as a placeholder.
+    std::string_view page = pages::offline;
+    std::string filled;
+    for (std::size_t at = 0; at < page.size();) {
+        std::size_t next = page.find("{{", at);
+        if (next == std::string_view::npos) {
+            filled.append(page.substr(at));
+            break;
+        }
+        filled.append(page.substr(at, next - at));
+        at = next;
+        bool replaced = false;
+        for (const auto& [placeholder, value] : fields)
+            if (page.substr(at).starts_with(placeholder)) {
+                filled += value;
+                at += placeholder.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            filled += page[at++];
+    }
+    return filled;
+}
+
+} // namespace hull

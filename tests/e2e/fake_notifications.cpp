@@ -1,0 +1,123 @@
+// A stand-in notification service on the session bus: records every Notify call as one JSON
+// line with the application, summary and body.
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* introspection = R"(<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="Notify">
+      <arg type="s" name="app_name" direction="in"/>
+      <arg type="u" name="replaces_id" direction="in"/>
+      <arg type="s" name="app_icon" direction="in"/>
+      <arg type="s" name="summary" direction="in"/>
+      <arg type="s" name="body" direction="in"/>
+      <arg type="as" name="actions" direction="in"/>
+      <arg type="a{sv}" name="hints" direction="in"/>
+      <arg type="i" name="expire_timeout" direction="in"/>
+      <arg type="u" name="id" direction="out"/>
+    </method>
+    <method name="CloseNotification">
+      <arg type="u" name="id" direction="in"/>
+    </method>
+    <method name="GetCapabilities">
+      <arg type="as" name="capabilities" direction="out"/>
+    </method>
+    <method name="GetServerInformation">
+      <arg type="s" name="name" direction="out"/>
+      <arg type="s" name="vendor" direction="out"/>
+      <arg type="s" name="version" direction="out"/>
+      <arg type="s" name="spec_version" direction="out"/>
+    </method>
+    <signal name="NotificationClosed">
+      <arg type="u" name="id"/>
+      <arg type="u" name="reason"/>
+    </signal>
+    <signal name="ActionInvoked">
+      <arg type="u" name="id"/>
+      <arg type="s" name="action_key"/>
+    </signal>
+  </interface>
+</node>)";
+
+const char* log_path = nullptr;
+guint32 last_id = 0;
+
+std::string json_string(const char* text) {
+    std::string quoted = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') {
+            quoted += '\\';
+            quoted += *c;
+        } else if (static_cast<unsigned char>(*c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", *c);
+            quoted += escaped;
+        } else {
+            quoted += *c;
+        }
+    }
+    return quoted + "\"";
+}
+
+void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
+             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+    if (g_strcmp0(method, "GetCapabilities") == 0) {
+        const char* capabilities[] = {"body", "actions", nullptr};
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
+    } else if (g_strcmp0(method, "GetServerInformation") == 0) {
+        g_dbus_method_invocation_return_value(
+            invocation, g_variant_new("(ssss)", "recorder", "tests", "1", "1.2"));
+    } else if (g_strcmp0(method, "CloseNotification") == 0) {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else if (g_strcmp0(method, "Notify") == 0) {
+        const char *application = nullptr, *summary = nullptr, *body = nullptr;
+        g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &application, nullptr, nullptr, &summary,
+                      &body, nullptr, nullptr, nullptr);
+        if (FILE* log = std::fopen(log_path, "a")) {
+            std::fprintf(log, "{\"application\": %s, \"summary\": %s, \"body\": %s}\n",
+                         json_string(application).c_str(), json_string(summary).c_str(),
+                         json_string(body).c_str());
+            std::fclose(log);
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", ++last_id));
+    } else {
+        g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
+    }
+}
+
+void on_bus(GDBusConnection* bus, const char*, gpointer) {
+    static const GDBusInterfaceVTable table = {on_call, nullptr, nullptr, {}};
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
+    g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0],
+                                      &table, nullptr, nullptr, nullptr);
+    g_dbus_node_info_unref(node);
+}
+
+void on_name(GDBusConnection*, const char*, gpointer) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+void on_lost(GDBusConnection*, const char*, gpointer loop) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fake_notifications LOG\n");
+        return 2;
+    }
+    log_path = argv[1];
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+                   on_bus, on_name, on_lost, loop, nullptr);
+    g_main_loop_run(loop);
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "hull/offline_page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hull::LoadProblem;
+
+TEST(HtmlEscaped, WritesEveryMeaningfulCharacterAsAReference) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"a & b", "a &amp; b"},
+        {"&amp;", "&amp;amp;"},
+        {"\"quoted\" 'single'", "&quot;quoted&quot; &#39;single&#39;"},
+        {"ünïcode ✓", "ünïcode ✓"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hull::html_escaped(c.text), c.escaped) << c.text;
+}
+
+TEST(ProblemSentence, SaysWhatFailedInPlainWords) {
+    struct Case {
+        LoadProblem problem;
+        const char* sentence;
+    } cases[] = {
+        {LoadProblem::not_answering, "The server at app.example:8443 is not answering."},
+        {LoadProblem::not_found, "The server app.example:8443 could not be found."},
+        {LoadProblem::insecure, "A secure connection to app.example:8443 could not be made."},
+        {LoadProblem::offline, "This computer is not connected to a network."},
+        {LoadProblem::other, "The page at app.example:8443 could not be loaded."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hull::problem_sentence(c.problem, "app.example:8443"), c.sentence);
+}
+
+TEST(OfflinePage, CarriesEachTextEscapedAndLeavesNoPlaceholder) {
+    std::string page = hull::offline_page("solvane", "The server at <b>x</b> is not answering.",
+                                          "https://x.example/?a=1&b=\"2\"",
+                                          "Could not connect: {{product}} <img src=x>");
+    EXPECT_NE(page.find("<h1>solvane cannot show its page</h1>"), std::string::npos);
+    EXPECT_NE(page.find("The server at &lt;b&gt;x&lt;/b&gt; is not answering."), std::string::npos);
+    EXPECT_NE(page.find("https://x.example/?a=1&amp;b=&quot;2&quot;<br>"), std::string::npos);
+    EXPECT_NE(page.find("data-address=\"https://x.example/?a=1&amp;b=&quot;2&quot;\""),
+              std::string::npos);
+    // A value is never read as a placeholder, and no markup of a value survives.
+    EXPECT_NE(page.find("Could not connect: {{product}} &lt;img src=x&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    std::string without_detail = hull::offline_page("solvane", "p", "a", "d");
+    EXPECT_EQ(without_detail.find("{{"), std::string::npos);
+    EXPECT_NE(without_detail.find(">Retry</button>"), std::string::npos);
+}
+
+} // namespace
