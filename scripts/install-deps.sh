@@ -7,6 +7,8 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core)
+# libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.
+fuzzing=(clang-16 libclang-rt-16-dev)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
          xdotool x11-utils imagemagick python3 nodejs)
 packaging=(dpkg-dev file rpm nsis wixl)
@@ -18,7 +20,7 @@ command -v npm >/dev/null || testing+=(nodejs npm)
 case "${1:-}" in
   run) wanted=("${build[@]}" "${display[@]}") ;;
   test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}" "${packaging[@]}"
-              "${packaging_checks[@]}") ;;
+              "${packaging_checks[@]}" "${fuzzing[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
   package) wanted=("${build[@]}" "${packaging[@]}") ;;
   *) echo "usage: $0 run|test|windows|package" >&2; exit 2 ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: on Linux the unit tests, generator checks and end-to-end
 # tests in the real engine under a virtual display and a private session bus; then the
-# Windows build's tests under Wine; then the packages.
+# Windows build's tests under Wine; then the packages; then the sanitizer build's tests and
+# the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -22,3 +23,4 @@ fi
 (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
 
 "$root/scripts/test-packages.sh"
+"$root/scripts/fuzz-and-sanitize.sh"

@@ -117,6 +117,9 @@ Result<Url> Url::parse(std::string_view text) {
         } else if (auto p = authority.rfind(':'); p != std::string_view::npos) {
             host = authority.substr(0, p);
             port = authority.substr(p + 1);
+            // Only an IPv6 host, in brackets, holds a colon; another would read as a port.
+            if (host.find(':') != std::string_view::npos)
+                return Error{"invalid host: " + std::string(host)};
         }
         url.host = lowered(host);
         if (!port.empty()) {

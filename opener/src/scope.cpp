@@ -1,6 +1,9 @@
 #include "opener/scope.h"
 
+#include "path_preparation.h"
+
 #include "hull/args.h"
+#include "hull/url.h"
 #include "hull/wildcard.h"
 
 #include <algorithm>
@@ -11,11 +14,11 @@ namespace {
 hull::Result<AppSelector> read_selector(const nlohmann::json& object) {
     auto app = object.find("app");
     if (app == object.end())
-        return AppSelector{DefaultHandlerOnly{}};
+        return AppSelector{AppSelector::Kind::default_handler, {}};
     if (app->is_boolean())
-        return AppSelector{app->get<bool>()};
+        return AppSelector{app->get<bool>() ? AppSelector::Kind::any : AppSelector::Kind::none, {}};
     if (app->is_string())
-        return AppSelector{app->get<std::string>()};
+        return AppSelector{AppSelector::Kind::named, app->get<std::string>()};
     return hull::Error{"invalid type: " + hull::args::describe(*app) +
                        ", expected a boolean or a program name"};
 }
@@ -28,10 +31,47 @@ bool any_matches(const std::vector<ScopeEntry>& entries, ScopeEntry::Target targ
     });
 }
 
+// C0 controls, DEL, and the C1 controls as UTF-8 writes them (0xC2 0x80 to 0xC2 0x9F).
+bool holds_control_character(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            return true;
+        if (c == 0xc2 && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80)
+            return true;
+    }
+    return false;
+}
+
+// A wildcard would match a second text after a line break, and the system would cut the text
+// it launches at a NUL: only one well-formed absolute address is matched at all.
+bool well_formed_url(const std::string& url) {
+    return !holds_control_character(url) && hull::Url::parse(url);
+}
+
+// A pattern over paths says nothing once ".." may climb out of it, and the system would cut
+// the path at a NUL; relative paths would mean whatever the working folder is.
+bool well_formed_path(const std::string& path) {
+    if (path.find('\0') != std::string::npos || !system::is_absolute_path(path))
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of(system::path_separators, start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (std::string_view(path).substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 hull::Status check(const hull::Scope<ScopeEntry>& scope, ScopeEntry::Target target,
                    const std::string& text, const std::optional<std::string>& program,
-                   std::string_view kind) {
-    if (any_matches(scope.deny, target, text, program) ||
+                   std::string_view kind, bool well_formed) {
+    bool program_well_formed = !program || !holds_control_character(*program);
+    if (!well_formed || !program_well_formed || any_matches(scope.deny, target, text, program) ||
         !any_matches(scope.allow, target, text, program))
         return hull::Error{"Not allowed to open " + std::string(kind) + " " + text +
                            (program ? " with " + *program : std::string())};
@@ -41,11 +81,17 @@ hull::Status check(const hull::Scope<ScopeEntry>& scope, ScopeEntry::Target targ
 } // namespace
 
 bool accepts(const AppSelector& selector, const std::optional<std::string>& program) {
-    if (std::holds_alternative<DefaultHandlerOnly>(selector))
+    switch (selector.kind) {
+    case AppSelector::Kind::default_handler:
         return !program;
-    if (const bool* enabled = std::get_if<bool>(&selector))
-        return *enabled;
-    return program && *program == std::get<std::string>(selector);
+    case AppSelector::Kind::any:
+        return true;
+    case AppSelector::Kind::none:
+        return false;
+    case AppSelector::Kind::named:
+        return program && *program == selector.program;
+    }
+    return false;
 }
 
 hull::Result<ScopeEntry> ScopeEntry::from_json(const nlohmann::json& value) {
@@ -69,12 +115,12 @@ hull::Result<ScopeEntry> ScopeEntry::from_json(const nlohmann::json& value) {
 
 hull::Status check_url(const hull::Scope<ScopeEntry>& scope, const std::string& url,
                        const std::optional<std::string>& program) {
-    return check(scope, ScopeEntry::Target::url, url, program, "url");
+    return check(scope, ScopeEntry::Target::url, url, program, "url", well_formed_url(url));
 }
 
 hull::Status check_path(const hull::Scope<ScopeEntry>& scope, const std::string& path,
                         const std::optional<std::string>& program) {
-    return check(scope, ScopeEntry::Target::path, path, program, "path");
+    return check(scope, ScopeEntry::Target::path, path, program, "path", well_formed_path(path));
 }
 
 } // namespace opener

@@ -152,12 +152,14 @@ RECORDER = """#!/bin/sh
 printf '%s\\n' "$1" >> "$SOLVANE_OPEN_LOG"
 """
 
+# Text files too, so that a file opened where only a folder may be is recorded as well.
 SCHEMES = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
-           "x-scheme-handler/tel", "inode/directory"]
+           "x-scheme-handler/tel", "inode/directory", "text/plain"]
 
 
 def _install_recorder(home):
-    """Makes a recording program the default handler for web, mail and phone links and folders."""
+    """Makes a recording program the default handler for web, mail and phone links, folders and
+    text files."""
     script = home / "record-open.sh"
     script.write_text(RECORDER)
     script.chmod(0o755)

@@ -76,6 +76,14 @@ class OpenerCalls(ShellTest):
     def test_open_url_and_reveal_item_in_dir(self):
         report = self.site.report("opener")
         self.assertEqual(report["descriptor"], [False, False, False])
+        for label, url in (("mailBreak", "mailto:someone@example.org\nBcc: other@example.org"),
+                           ("httpsReturn", "https://example.org/\r\nx"),
+                           ("httpsNul", "https://example.org/\0.evil.example/"),
+                           ("httpsC1", "https://example.org/\x85x"),
+                           ("noHost", "https://")):
+            self.assertEqual(report[label], rejected("Not allowed to open url " + url), label)
+        self.assertEqual(report["revealNul"], rejected("strings passed to the desktop cannot contain NULs"))
+        self.assertEqual(report["revealRelative"], rejected("Path is not absolute: two/c.txt"))
         self.assertEqual(report["ftp"], rejected("Not allowed to open url ftp://127.0.0.1/file"))
         self.assertEqual(report["withProgram"], rejected("Not allowed to open url https://example.org/ with firefox"))
         self.assertEqual(report["upperCase"], rejected("Not allowed to open url HTTPS://example.org/"))
@@ -87,6 +95,7 @@ class OpenerCalls(ShellTest):
         self.assertEqual(report["missing"], rejected("path doesn't exist"))
         self.assertEqual(report["root"], rejected("Path doesn't have a parent: /"))
 
+        # Only the two well-formed addresses reached the desktop, each as one text.
         self.assertCountEqual(self.shell.opened(2), ["https://example.org/null", "mailto:someone@example.org"])
         uri = lambda name: (self.folder / name).as_uri()
         self.assertEqual(self.file_manager.calls(4), [
@@ -100,14 +109,22 @@ class OpenerCalls(ShellTest):
 class RevealWithoutFileManager(ShellTest):
     front_page = "reveal.html"
 
-    def test_opens_each_folder_when_no_file_manager_answers(self):
+    def test_opens_each_folder_and_never_a_file_when_no_file_manager_answers(self):
         folder = Path(tempfile.mkdtemp(prefix="solvane-reveal-"))
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", str(folder)]))
         for name in ("one/a.txt", "two/b.txt"):
             (folder / name).parent.mkdir(exist_ok=True)
             (folder / name).write_text("x")
-        self.site.data = {"items": [str(folder / "one/a.txt"), str(folder / "two/b.txt")]}
-        self.assertEqual(self.site.report("reveal")["revealed"], resolved(None))
+        # Cut at the NUL, the first names a text file, which the recording handler would open.
+        self.site.data = {"attempts": [
+            ["nul", [str(folder / "one/a.txt") + "\0/x"]],
+            ["relative", ["one/a.txt"]],
+            ["items", [str(folder / "one/a.txt"), str(folder / "two/b.txt")]],
+        ]}
+        report = self.site.report("reveal")
+        self.assertEqual(report["nul"], rejected("strings passed to the desktop cannot contain NULs"))
+        self.assertEqual(report["relative"], rejected("Path is not absolute: one/a.txt"))
+        self.assertEqual(report["items"], resolved(None))
         # The desktop hands local folders to the handler as paths.
         self.assertCountEqual(self.shell.opened(2), [str(folder / "one"), str(folder / "two")])
 

@@ -14,6 +14,7 @@
 namespace {
 
 using nlohmann::json;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 class RevealPlan : public ::testing::Test {
@@ -45,15 +46,12 @@ TEST_F(RevealPlan, GroupsItemsByFolderInFirstSeenOrder) {
     EXPECT_EQ((*groups)[1].items, std::vector<std::string>{at("two/c")});
 }
 
-TEST_F(RevealPlan, MakesRelativePathsAbsoluteAndFoldersNamedWithASlashCount) {
-    auto previous = fs::current_path();
-    fs::current_path(root_);
-    auto groups = opener::system::plan_reveal({"one/a", "two/"});
-    fs::current_path(previous);
+TEST_F(RevealPlan, CountsAFolderNamedWithATrailingSlashAsItself) {
+    auto groups = opener::system::plan_reveal({at("two/"), at("one/./a")});
     ASSERT_TRUE(groups) << groups.error();
-    EXPECT_EQ((*groups)[0].items, std::vector<std::string>{at("one/a")});
-    EXPECT_EQ((*groups)[1].folder, root_.string());
-    EXPECT_EQ((*groups)[1].items, std::vector<std::string>{at("two")});
+    EXPECT_EQ((*groups)[0].folder, root_.string());
+    EXPECT_EQ((*groups)[0].items, std::vector<std::string>{at("two")});
+    EXPECT_EQ((*groups)[1].items, std::vector<std::string>{at("one/a")});
 }
 
 TEST_F(RevealPlan, StopsAtTheFirstBadPath) {
@@ -64,11 +62,45 @@ TEST_F(RevealPlan, StopsAtTheFirstBadPath) {
         {{at("one/a"), ""}, "cannot make an empty path absolute"},
         {{at("one/missing"), at("one/a")}, "path doesn't exist"},
         {{at("one/a"), "/"}, "Path doesn't have a parent: /"},
+        // Cut at the NUL, this would name the file itself, and the file would be opened.
+        {{at("one/a") + "\0/x"s}, "strings passed to the desktop cannot contain NULs"},
+        {{"\0"s}, "strings passed to the desktop cannot contain NULs"},
+        // Relative paths would depend on the shell's working folder.
+        {{"one/a"}, "Path is not absolute: one/a"},
+        {{"./one/a"}, "Path is not absolute: ./one/a"},
+        {{"~/one"}, "Path is not absolute: ~/one"},
     };
     for (const auto& c : cases) {
         auto groups = opener::system::plan_reveal(c.paths);
         ASSERT_FALSE(groups);
         EXPECT_EQ(groups.error(), c.error);
+    }
+}
+
+TEST_F(RevealPlan, NeverOpensWhatIsNotAFolder) {
+    // A file standing where a folder was planned is refused before anyone is asked.
+    auto shown = opener::system::reveal({{at("one/a"), {at("one/a") + "/x"}}});
+    ASSERT_FALSE(shown);
+    EXPECT_EQ(shown.error(), "Not a directory (os error 20)");
+}
+
+TEST(SystemOpen, RefusesWhatTheDesktopWouldReadAsADifferentText) {
+    const std::string nul = "strings passed to the desktop cannot contain NULs";
+    struct Case {
+        std::string target;
+        std::optional<std::string> program;
+        std::string refusal;
+    } cases[] = {
+        {"https://example.org/\0.evil.example/"s, std::nullopt, nul},
+        {"/etc/passwd\0/x"s, std::nullopt, nul},
+        {"https://example.org/", "browser\0 --evil"s, nul},
+        {"relative/file", std::nullopt, "Path is not absolute: relative/file"},
+        {"-option", "viewer", "Path is not absolute: -option"},
+    };
+    for (const auto& c : cases) {
+        auto opened = opener::system::open(c.target, c.program);
+        ASSERT_FALSE(opened) << c.target;
+        EXPECT_EQ(opened.error(), c.refusal);
     }
 }
 
@@ -125,6 +157,12 @@ TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
         {"open_url",
          {{"url", "https://example.org/"}, {"with", "firefox"}},
          "Not allowed to open url https://example.org/ with firefox"},
+        {"open_url",
+         {{"url", "mailto:someone@example.org\nBcc: other@example.org"}},
+         "Not allowed to open url mailto:someone@example.org\nBcc: other@example.org"},
+        {"open_url",
+         {{"url", "https://example.org/\0x"s}},
+         "Not allowed to open url https://example.org/\0x"s},
         {"open_path", {{"path", "/etc"}}, "Not allowed to open path /etc"},
         {"open_path", {{"path", "/etc"}, {"with", "vi"}}, "Not allowed to open path /etc with vi"},
         {"reveal_item_in_dir",
@@ -135,6 +173,10 @@ TEST_F(OpenerCommands, RefusesWithTheExactTexts) {
          paths_args + "invalid type: integer `1`, expected path string"},
         {"reveal_item_in_dir", {{"paths", {"/"}}}, "Path doesn't have a parent: /"},
         {"reveal_item_in_dir", {{"paths", {"/no/such/file/here"}}}, "path doesn't exist"},
+        {"reveal_item_in_dir",
+         {{"paths", {"/etc/passwd\0/x"s}}},
+         "strings passed to the desktop cannot contain NULs"},
+        {"reveal_item_in_dir", {{"paths", {"etc"}}}, "Path is not absolute: etc"},
     };
     for (const auto& c : cases) {
         auto [ok, value] = run(c.command, c.payload);

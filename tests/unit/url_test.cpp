@@ -24,8 +24,9 @@ TEST(Url, NormalisesSchemeHostAndDefaultPort) {
 }
 
 TEST(Url, RefusesWhatIsNotAnAbsoluteAddress) {
-    for (const char* text :
-         {"index.html", "", "https://", "http://host:99999/", "https://a b/", "1http://x/"})
+    // A host with a colon and an empty port normalised to an address that no longer parsed.
+    for (const char* text : {"index.html", "", "https://", "http://host:99999/", "https://a b/",
+                             "1http://x/", "http://user:host:/", "x://a:b://c:2"})
         EXPECT_FALSE(hull::Url::parse(text)) << text;
 }
 

@@ -1,4 +1,5 @@
 #include "opener/system.h"
+#include "path_preparation.h"
 #include "windows/windows_paths.h"
 
 #include "hull/windows_text.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // What a program splitting its command line the standard way receives.
 std::vector<std::wstring> split(const std::wstring& command_line) {
@@ -54,6 +56,38 @@ TEST(ReduceExtendedLength, GivesTheOrdinaryFormOnlyWhereItSaysTheSame) {
     EXPECT_EQ(opener::system::reduce_extended_length(long_path), long_path);
 }
 
+TEST(WindowsPaths, CountsOnlyFullyQualifiedPathsAsAbsolute) {
+    struct Case {
+        const char* path;
+        bool absolute;
+    } cases[] = {
+        {"C:\\dir\\file", true},
+        {"c:/dir", true},
+        {"\\\\server\\share", true},
+        {"\\\\?\\C:\\x", true},
+        {"//server/share", true},
+        {"C:dir", false},
+        {"\\dir", false},
+        {"/dir", false},
+        {"dir\\file", false},
+        {"", false},
+        {"1:\\x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(opener::system::is_absolute_path(c.path), c.absolute) << c.path;
+}
+
+TEST(WindowsOpen, RefusesWhatTheShellWouldReadAsADifferentText) {
+    for (auto [target, program] :
+         {std::pair<std::string, std::optional<std::string>>{"https://example.org/\0x"s, {}},
+          {"C:\\Windows\\win.ini\0\\x"s, {}},
+          {"https://example.org/", "browser\0 --evil"s}}) {
+        auto opened = opener::system::open(target, program);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error(), "strings passed to WinAPI cannot contain NULs");
+    }
+}
+
 class WindowsReveal : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -92,6 +126,10 @@ TEST_F(WindowsReveal, ReducesAndChecksEachPathInOrder) {
         {{at("one/a"), ""}, "cannot make an empty path absolute"},
         {{at("one/missing")}, "path doesn't exist"},
         {{std::string("\\\\?\\C:\\a\0b", 11)}, "strings passed to WinAPI cannot contain NULs"},
+        {{at("one/a") + "\0\\x"s}, "strings passed to WinAPI cannot contain NULs"},
+        {{"one\\a"}, "Path is not absolute: one\\a"},
+        {{"C:one"}, "Path is not absolute: C:one"},
+        {{"\\one"}, "Path is not absolute: \\one"},
         {{"C:\\"}, "Path doesn't have a parent: C:\\"},
         {{"\\\\?\\C:\\"}, "Path doesn't have a parent: C:\\"},
     };

@@ -1,29 +1,100 @@
 #include "json_node.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <functional>
+#include <iterator>
 
 namespace contextgen {
 
-nlohmann::json Node::load(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << file << ": cannot be read\n";
-        std::exit(1);
+namespace {
+
+// Follows the parser through objects and arrays, so that a value the JSON library refuses
+// after the text is well formed (a number too large for a double) is reported at its key.
+class KeyPath {
+  public:
+    bool operator()(int, nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            steps_.push_back(Step{event == Event::array_start, {}, 0});
+            break;
+        case Event::key:
+            steps_.back().key = parsed.get<std::string>();
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            steps_.pop_back();
+            finish_value();
+            break;
+        case Event::value:
+            finish_value();
+            break;
+        }
+        return true;
     }
+
+    // The key of the value being read now.
+    std::string text() const {
+        std::string out;
+        for (const Step& step : steps_) {
+            if (step.in_array)
+                out += "[" + std::to_string(step.index) + "]";
+            else
+                out += (out.empty() ? "" : ".") + step.key;
+        }
+        return out;
+    }
+
+  private:
+    struct Step {
+        bool in_array;
+        std::string key;
+        std::size_t index;
+    };
+
+    void finish_value() {
+        if (!steps_.empty() && steps_.back().in_array)
+            ++steps_.back().index;
+    }
+
+    std::vector<Step> steps_;
+};
+
+std::string located(const std::string& file, const std::string& path, std::string_view why) {
+    return file + ": key `" + (path.empty() ? "(top level)" : path) + "`: " + std::string(why);
+}
+
+// The library's reason without its "[json.exception...] " prefix.
+std::string_view reason(const nlohmann::json::exception& error) {
+    std::string_view text = error.what();
+    auto end = text.find("] ");
+    return end == std::string_view::npos ? text : text.substr(end + 2);
+}
+
+} // namespace
+
+nlohmann::json Node::load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw InputError(file + ": cannot be read");
+    return parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                 file);
+}
+
+nlohmann::json Node::parse(std::string_view text, const std::string& file) {
+    KeyPath where;
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(text, std::ref(where));
     } catch (const nlohmann::json::parse_error& error) {
-        std::cerr << file << ": not valid JSON: " << error.what() << "\n";
-        std::exit(1);
+        throw InputError(file + ": not valid JSON: " + error.what());
+    } catch (const nlohmann::json::exception& error) {
+        throw InputError(located(file, where.text(), reason(error)));
     }
 }
 
 void Node::fail(std::string_view why) const {
-    std::cerr << file_ << ": key `" << (path_.empty() ? "(top level)" : path_) << "`: " << why
-              << "\n";
-    std::exit(1);
+    throw InputError(located(file_, path_, why));
 }
 
 void Node::allow_only(std::initializer_list<std::string_view> keys) const {

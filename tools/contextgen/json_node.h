@@ -4,12 +4,20 @@
 
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace contextgen {
+
+// A mistake in an input file, with the file and the key in its text; the tool prints it and
+// fails the build.
+class InputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // A value of an input file together with where it sits, so that every mistake is reported
 // with the file and the key.
@@ -18,7 +26,9 @@ class Node {
     Node(const nlohmann::json& value, std::string file, std::string path)
         : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
 
+    // Reads a whole file, or text said to come from `file`, as JSON.
     static nlohmann::json load(const std::string& file);
+    static nlohmann::json parse(std::string_view text, const std::string& file);
 
     [[noreturn]] void fail(std::string_view why) const;
 

@@ -82,20 +82,16 @@ std::vector<contextgen::CatalogueFile> load_all(const std::vector<std::string>& 
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << path << ": cannot be read\n";
-        std::exit(1);
-    }
+    if (!in)
+        throw contextgen::InputError(path + ": cannot be read");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void write(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
     file << text;
-    if (!file) {
-        std::cerr << path << ": cannot be written\n";
-        std::exit(1);
-    }
+    if (!file)
+        throw contextgen::InputError(path + ": cannot be written");
 }
 
 constexpr const char* helpers = R"(namespace {
@@ -119,10 +115,7 @@ hull::SemanticVersion parse_constant_version(std::string_view text) {
 }
 )";
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options options = parse_options(argc, argv);
+void generate(const Options& options) {
     nlohmann::json config_json = contextgen::Node::load(options.config);
     auto config = contextgen::read_config(contextgen::Node(config_json, options.config, ""),
                                           options.frontend_url);
@@ -167,5 +160,17 @@ int main(int argc, char** argv) {
     if (options.windows_resources)
         write(*options.windows_resources,
               contextgen::windows_resource_script(config, options.manifest));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse_options(argc, argv);
+    try {
+        generate(options);
+    } catch (const contextgen::InputError& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "windows_resources.h"
 
+#include "json_node.h"
+
 #include "hull/app_context.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 
 namespace contextgen {
 namespace {
@@ -20,8 +20,7 @@ std::string rc_string(const std::string& text) {
 }
 
 [[noreturn]] void fail(const std::string& why) {
-    std::cerr << "windows resources: " << why << "\n";
-    std::exit(1);
+    throw InputError("windows resources: " + why);
 }
 
 } // namespace

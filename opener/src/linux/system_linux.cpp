@@ -6,8 +6,10 @@
 
 #include <gio/gio.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace opener::system {
 namespace {
@@ -26,6 +28,18 @@ std::string file_uri(const std::string& path) {
     return uri ? uri.get() : std::string();
 }
 
+// GIO and the spawned program read C strings: a NUL would cut the text, and what was checked
+// would not be what is launched.
+constexpr const char* nul_refusal = "strings passed to the desktop cannot contain NULs";
+
+bool holds_nul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
+
+hull::Error relative_path_refusal(const std::string& path) {
+    return hull::Error{"Path is not absolute: " + path};
+}
+
 hull::Status launch_default(const std::string& uri) {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
@@ -33,37 +47,56 @@ hull::Status launch_default(const std::string& uri) {
     return hull::success();
 }
 
-// A target that names no scheme is a path; handlers receive it as a file address.
-std::string as_uri(const std::string& target) {
-    if (g_uri_peek_scheme(target.c_str()))
-        return target;
-    std::error_code ignored;
-    return file_uri(std::filesystem::absolute(target, ignored).lexically_normal().string());
+// Opens a folder with the desktop's folder handler, never with whatever handles the kind of
+// file the path may name by the time it is launched.
+hull::Status open_folder(const std::string& folder) {
+    std::unique_ptr<GAppInfo, decltype(&g_object_unref)> handler(
+        g_app_info_get_default_for_type("inode/directory", FALSE), g_object_unref);
+    if (!handler)
+        return hull::Error{"no application is registered to open folders"};
+    std::unique_ptr<GFile, decltype(&g_object_unref)> file(g_file_new_for_path(folder.c_str()),
+                                                           g_object_unref);
+    GList files{file.get(), nullptr, nullptr};
+    GError* error = nullptr;
+    if (!g_app_info_launch(handler.get(), &files, nullptr, &error))
+        return os_error(error);
+    return hull::success();
 }
 
 } // namespace
 
+bool is_absolute_path(std::string_view path) {
+    return path.starts_with('/');
+}
+
 hull::Status open(const std::string& target, const std::optional<std::string>& program) {
+    if (holds_nul(target) || (program && holds_nul(*program)))
+        return hull::Error{nul_refusal};
+    // A target that names no scheme is a path, and only an absolute one means anything here.
+    bool is_path = !g_uri_peek_scheme(target.c_str());
+    if (is_path && !is_absolute_path(target))
+        return relative_path_refusal(target);
     if (program) {
-        // The target reaches the program as exactly one argument; a path is made absolute so
-        // that it cannot be read as an option.
-        std::string argument = target;
-        std::error_code ignored;
-        if (!g_uri_peek_scheme(target.c_str()))
-            argument = std::filesystem::absolute(target, ignored).lexically_normal().string();
-        const char* argv[] = {program->c_str(), argument.c_str(), nullptr};
+        // An address or an absolute path reaches the program as exactly one argument, and
+        // cannot be read as an option.
+        const char* argv[] = {program->c_str(), target.c_str(), nullptr};
         GError* error = nullptr;
         if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                            nullptr, nullptr, &error))
             return os_error(error);
         return hull::success();
     }
-    return launch_default(as_uri(target));
+    // Handlers receive a path as a file address.
+    return launch_default(is_path ? file_uri(target) : target);
 }
 
 hull::Result<std::string> prepare_path(const std::string& path) {
     if (path.empty())
         return hull::Error{"cannot make an empty path absolute"};
+    if (holds_nul(path))
+        return hull::Error{nul_refusal};
+    if (!is_absolute_path(path))
+        return relative_path_refusal(path);
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
     if (error)
@@ -83,6 +116,13 @@ std::optional<std::string> parent_folder(const std::string& absolute) {
 }
 
 hull::Status reveal(const std::vector<RevealGroup>& groups) {
+    // Only folders are shown or opened, whatever became of a path since it was checked.
+    for (const RevealGroup& group : groups) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(group.folder, error))
+            return hull::Error{std::error_code(ENOTDIR, std::system_category()).message() +
+                               " (os error " + std::to_string(ENOTDIR) + ")"};
+    }
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus)
@@ -105,7 +145,7 @@ hull::Status reveal(const std::vector<RevealGroup>& groups) {
         }
         // Without a file manager service, the folder itself still opens.
         if (!shown) {
-            if (auto opened = launch_default(file_uri(group.folder)); !opened) {
+            if (auto opened = open_folder(group.folder); !opened) {
                 if (bus)
                     g_object_unref(bus);
                 return opened;

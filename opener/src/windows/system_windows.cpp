@@ -11,12 +11,22 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 namespace opener::system {
 namespace {
 
 constexpr std::wstring_view extended_prefix = L"\\\\?\\";
+
+// The shell reads C strings: a NUL would cut the text, and what was checked would not be what
+// is launched.
+constexpr const char* nul_refusal = "strings passed to WinAPI cannot contain NULs";
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
 hull::Status shell_execute(const wchar_t* verb, const wchar_t* file_class, const std::wstring& file,
                            const wchar_t* parameters) {
@@ -35,7 +45,7 @@ hull::Status shell_execute(const wchar_t* verb, const wchar_t* file_class, const
 
 hull::Result<std::wstring> absolute(const std::wstring& path) {
     if (path.find(L'\0') != std::wstring::npos)
-        return hull::Error{"strings passed to WinAPI cannot contain NULs"};
+        return hull::Error{nul_refusal};
     if (path.starts_with(extended_prefix))
         return path;
     DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -69,6 +79,13 @@ hull::Status open_folder(const std::wstring& target) {
 }
 
 } // namespace
+
+bool is_absolute_path(std::string_view path) {
+    bool drive_root = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                      path[1] == ':' && is_separator(path[2]);
+    bool two_separators = path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+    return drive_root || two_separators;
+}
 
 std::wstring reduce_extended_length(const std::wstring& path) {
     // Only a drive path, short enough, with no component the ordinary form would rewrite.
@@ -108,6 +125,9 @@ std::wstring quote_argument(const std::wstring& argument) {
 }
 
 hull::Status open(const std::string& target, const std::optional<std::string>& program) {
+    if (target.find('\0') != std::string::npos ||
+        (program && program->find('\0') != std::string::npos))
+        return hull::Error{nul_refusal};
     std::wstring wide = hull::widen(target);
     if (program) {
         std::wstring parameters = quote_argument(wide);
@@ -122,6 +142,11 @@ hull::Result<std::string> prepare_path(const std::string& path) {
     std::wstring reduced = reduce_extended_length(hull::widen(path));
     if (reduced.empty())
         return hull::Error{"cannot make an empty path absolute"};
+    if (reduced.find(L'\0') != std::wstring::npos)
+        return hull::Error{nul_refusal};
+    // A relative path would mean whatever the shell's working folder happens to be.
+    if (!is_absolute_path(path))
+        return hull::Error{"Path is not absolute: " + path};
     auto full = absolute(reduced);
     if (!full)
         return hull::Error{full.error()};
