@@ -15,12 +15,12 @@ cmake --build "$root/build"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@")
 
 # Without the .NET SDK the Windows build cannot be made; outside CI that skips it, in CI it fails.
-if ! command -v dotnet >/dev/null && [[ "${CI:-}" != true ]]; then
+if command -v dotnet >/dev/null || [[ "${CI:-}" == true ]]; then
+  "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
+  (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
+else
   echo "Skipping the Windows build and its tests: install the .NET SDK (\`dotnet\`) to run them." >&2
-  exit 0
 fi
-"$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
-(cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
 
 "$root/scripts/test-packages.sh"
 "$root/scripts/fuzz-and-sanitize.sh"
