@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Cross-builds solvane.exe and its Windows tests with MinGW-w64 into build-windows/.
+# Cross-builds solvane.exe and its Windows tests with MinGW-w64 into build-windows/, against the
+# WebView2 SDK package that the .NET SDK restores from the machine's NuGet source.
 # Extra arguments go to the CMake configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if ! command -v dotnet >/dev/null; then
+  echo "build-windows.sh: the Windows build needs the .NET SDK (the \`dotnet\` command) to restore" \
+       "the WebView2 SDK package; install the .NET SDK and run again." >&2
+  exit 1
+fi
 "$root/scripts/install-deps.sh" windows
 
 # The context generator and the package-marker tool run at build time, so they are built for

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs, and only when some are missing.
+# Installs the Debian packages a task needs, and only when some are missing. The Windows build
+# also needs the .NET SDK (for restoring the WebView2 SDK package), which is not a Debian package.
 # Usage: install-deps.sh run|test|windows|package
 set -euo pipefail
 
@@ -9,7 +10,7 @@ testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-
 # libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.
 fuzzing=(clang-16 libclang-rt-16-dev)
 windows=(cmake ninja-build g++ nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
-         xdotool x11-utils imagemagick python3)
+         xdotool x11-utils imagemagick python3 nodejs)
 packaging=(dpkg-dev file rpm nsis wixl)
 packaging_checks=(lintian desktop-file-utils appstream msitools iproute2)
 

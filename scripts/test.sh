@@ -14,8 +14,13 @@ cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
 cmake --build "$root/build"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@")
 
-"$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
-(cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
+# Without the .NET SDK the Windows build cannot be made; outside CI that skips it, in CI it fails.
+if command -v dotnet >/dev/null || [[ "${CI:-}" == true ]]; then
+  "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
+  (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
+else
+  echo "Skipping the Windows build and its tests: install the .NET SDK (\`dotnet\`) to run them." >&2
+fi
 
 "$root/scripts/test-packages.sh"
 "$root/scripts/fuzz-and-sanitize.sh"

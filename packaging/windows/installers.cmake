@@ -2,6 +2,8 @@
 # carry exactly that. A file the program needs beside it joins the product with an install()
 # rule here.
 install(TARGETS solvane RUNTIME DESTINATION .)
+# The web view runtime's loader, which the program loads from its own folder at start.
+install(FILES ${SOLVANE_WEBVIEW2_LOADER} DESTINATION .)
 
 # The icon for the installers and the uninstall entry: the .ico of the configuration's icon list.
 string(JSON icon_count LENGTH "${config}" packaging icons)

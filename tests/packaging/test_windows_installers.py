@@ -1,6 +1,7 @@
 """The Windows installers, run silently under Wine in a prefix of their own: each puts solvane.exe
-into Program Files with a Start-menu shortcut and an uninstall entry, carries the executable with
-its marker rewritten and no other byte changed, and its uninstaller removes it all."""
+and the web view loader beside it into Program Files with a Start-menu shortcut and an uninstall
+entry, carries the executable with its marker rewritten and no other byte changed, and its
+uninstaller removes it all."""
 import os
 import pwd
 import shutil
@@ -70,6 +71,9 @@ class Installer(unittest.TestCase):
         self.assertEqual(marker(built), "UNK")
         code_at = built.read_bytes().find(MARKER_STEM) + len(MARKER_STEM)
         self.assertEqual(changed_bytes(installed, built), [code_at, code_at + 1, code_at + 2])
+        loader = self.prefix.program_folder / "WebView2Loader.dll"
+        self.assertTrue(loader.is_file(), "the web view loader is not beside solvane.exe")
+        self.assertEqual(loader.read_bytes(), (WINDOWS_BUILD / "WebView2Loader.dll").read_bytes())
         self.assertTrue(any(s.is_file() for s in self.prefix.shortcuts), "no Start-menu shortcut")
 
     def assert_removed(self, key):

@@ -236,6 +236,26 @@ TEST_F(BridgeTest, PassesRawAndBase64BytesToTheHandler) {
     EXPECT_EQ(*decoded, (hull::Bytes{1, 2}));
 }
 
+TEST(Base64, EncodesWithPaddingAndDecodesBack) {
+    const struct {
+        hull::Bytes bytes;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{0}, "AA=="},
+        {{255, 1}, "/wE="},
+        {{0, 127, 128}, "AH+A"},
+        {{1, 2, 3, 4}, "AQIDBA=="},
+        {{251, 255, 191, 0, 62}, "+/+/AD4="},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(hull::base64_encode(bytes), text);
+        auto back = hull::base64_decode(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(*back, bytes) << text;
+    }
+}
+
 } // namespace
 
 namespace {

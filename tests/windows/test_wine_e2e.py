@@ -1,6 +1,7 @@
-"""solvane.exe under Wine and a virtual display: the window "main" with a runtime present, and
-the missing-runtime dialog without one."""
+"""solvane.exe under Wine and a virtual display: a runtime that cannot start, an executable
+without its loader, and the missing-runtime dialog without a runtime."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,26 +23,43 @@ def start(env):
                             stderr=subprocess.PIPE, text=True)
 
 
-class WithRuntime(unittest.TestCase):
-    def test_main_opens_with_title_size_and_icon_and_closing_ends_with_zero(self):
+class WithAFixtureRuntime(unittest.TestCase):
+    """A runtime folder whose browser is an empty file: the runtime counts as present, the real
+    loader cannot start it, and that is the fatal start-up failure with the runtime's text."""
+
+    def test_the_web_view_cannot_start_and_the_process_ends_with_the_runtimes_error(self):
         folder = Path(tempfile.mkdtemp(prefix="solvane-runtime-"))
         (folder / "msedgewebview2.exe").write_bytes(b"")
         shell = start({"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER": "Z:" + str(folder).replace("/", "\\")})
         try:
-            windows = xwindow.find("solvane", timeout=60)
-            self.assertEqual(len(windows), 1)
-            self.assertEqual(xwindow.size(windows[0]), (800, 600))
-            icon = subprocess.run(["xprop", "-id", str(windows[0]), "_NET_WM_ICON"], capture_output=True,
-                                  text=True).stdout
-            self.assertIn("Icon (32 x 32)", icon)
-            subprocess.run(["import", "-window", "root", str(SCREENSHOTS / "windows-main.png")])
-            xwindow.close(windows[0])
-            self.assertEqual(shell.wait(timeout=30), 0)
+            _, errors = shell.communicate(timeout=60)
+            self.assertNotEqual(shell.returncode, 0)
+            self.assertRegex(errors, r"thread 'main' failed at .*\nFailed to setup app: failed to start the "
+                                     r"web view runtime: .+ \(HRESULT 0x8[0-9A-F]{7}\)\n")
+            self.assertEqual(errors.count("Failed to setup app"), 1)
+            self.assertNotIn("Could not find the webview runtime", errors)
         finally:
             if shell.poll() is None:
                 shell.kill()
-            shell.communicate()
+                shell.communicate()
             subprocess.run(["rm", "-rf", str(folder)])
+
+
+class WithoutTheLoader(unittest.TestCase):
+    def test_an_executable_without_its_loader_beside_it_fails_to_build_the_application(self):
+        folder = Path(tempfile.mkdtemp(prefix="solvane-alone-"))
+        alone = folder / "solvane.exe"
+        shutil.copy(EXE, alone)
+        shell = subprocess.Popen([WINE, str(alone)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            _, errors = shell.communicate(timeout=60)
+            self.assertNotEqual(shell.returncode, 0)
+            self.assertRegex(errors, r"error while running hull application: cannot load .*\\WebView2Loader\.dll: ")
+        finally:
+            if shell.poll() is None:
+                shell.kill()
+                shell.communicate()
+            shutil.rmtree(folder)
 
 
 class WithoutRuntime(unittest.TestCase):

@@ -81,10 +81,16 @@ TEST(BrowserArguments, DefaultsUnlessTheWindowGivesItsOwn) {
               "--custom --proxy-server=http://proxy.example:3128/");
 }
 
-TEST(ProfileFolder, IsTheIdentifierInTheLocalApplicationDataFolder) {
-    auto folder = hull::profile_folder("com.ruvo.solvane");
-    ASSERT_TRUE(folder);
+TEST(ProfileFolder, IsTheIdentifierInTheLocalApplicationDataFolderUnlessTheWindowNamesOne) {
+    hull::WindowSettings main;
+    auto folder = hull::profile_folder(main, "com.ruvo.solvane");
+    ASSERT_TRUE(folder) << folder.error();
     EXPECT_TRUE(folder->ends_with(L"\\AppData\\Local\\com.ruvo.solvane")) << hull::narrow(*folder);
+
+    main.data_directory = "D:\\profiles\\solvane";
+    folder = hull::profile_folder(main, "com.ruvo.solvane");
+    ASSERT_TRUE(folder) << folder.error();
+    EXPECT_EQ(*folder, L"D:\\profiles\\solvane");
 }
 
 TEST(ReservedThread, ReservesTheRequestedStack) {

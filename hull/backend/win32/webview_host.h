@@ -2,6 +2,8 @@
 
 #include "hull/backend.h"
 
+#include "webview_loader.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -10,31 +12,38 @@
 
 namespace hull {
 
-// Where the host hands the page's calls, tagged with the calling document as the runtime
-// reports it.
-using CallReceiver =
-    std::function<void(std::string_view message, const CallSender&, ReplyChannel::Sink)>;
-
 // What a window's web view is created with.
 struct WebviewHostSetup {
     std::wstring profile_folder;
     std::string browser_arguments;
     const WebviewSetup* page = nullptr;
+    // Its label names the window and its web view alike.
     const WindowSettings* settings = nullptr;
-    CallReceiver calls;
+    // Where the page's calls and the ends of its documents are reported, on the UI thread.
+    BackendEvents* events = nullptr;
+    // Runs a task on the UI thread; replies answered on workers come back through it.
+    std::function<void(std::function<void()>)> post;
 };
 
-// The web view inside a window. The Edge web view's COM adapter plugs in here; this build
-// carries a stand-in that says so in the window.
+// The Edge web view inside a window: it fills the window's client area, follows the window,
+// and carries the page's calls, their replies and the native side's messages frame by frame.
 class WebviewHost {
   public:
     virtual ~WebviewHost() = default;
     virtual void resize(const RECT& bounds) = 0;
-    // Native -> page: `json` for one document, dropped when that document has gone.
+    virtual void set_visible(bool visible) = 0;
+    // The window moved: what the web view shows outside it (pop-ups, menus) follows.
+    virtual void window_moved() = 0;
+    virtual void focus() = 0;
+    // Native -> page: `json` for one document alone, dropped when that document has gone.
     virtual void deliver(const PageRef& page, const std::string& json) = 0;
+    // Brings up the runtime's inspector.
     virtual Status toggle_devtools() = 0;
 };
 
-std::unique_ptr<WebviewHost> create_webview_host(HWND parent, const WebviewHostSetup& setup);
+// Creates the web view in `parent` and waits, running the thread's messages, until its page
+// scripts are in place and it has started navigating. A runtime failure comes back as its text.
+Result<std::unique_ptr<WebviewHost>> create_webview_host(HWND parent, const WebviewHostSetup& setup,
+                                                         const WebviewApi& api);
 
 } // namespace hull

@@ -2,6 +2,8 @@
 
 #include "hull/windows_text.h"
 
+#include "hresult_text.h"
+
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -53,22 +55,29 @@ std::optional<std::string> installed_runtime_version() {
     return std::nullopt;
 }
 
-Status apply_fixed_runtime(const WebviewInstallMode& mode) {
-    const auto* fixed = std::get_if<FixedRuntime>(&mode);
-    if (!fixed)
-        return success();
+std::optional<std::wstring> executable_folder() {
     std::vector<wchar_t> path(MAX_PATH);
     DWORD length = 0;
     while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
            path.size())
         path.resize(path.size() * 2);
     if (length == 0)
-        return success();
-    std::wstring folder(path.data(), length);
-    auto cut = folder.find_last_of(L"\\/");
+        return std::nullopt;
+    std::wstring file(path.data(), length);
+    auto cut = file.find_last_of(L"\\/");
     if (cut == std::wstring::npos)
+        return std::nullopt;
+    return file.substr(0, cut);
+}
+
+Status apply_fixed_runtime(const WebviewInstallMode& mode) {
+    const auto* fixed = std::get_if<FixedRuntime>(&mode);
+    if (!fixed)
         return success();
-    std::wstring value = folder.substr(0, cut) + L"\\" + widen(fixed->path);
+    auto folder = executable_folder();
+    if (!folder)
+        return success();
+    std::wstring value = *folder + L"\\" + widen(fixed->path);
     if (!SetEnvironmentVariableW(fixed_runtime_variable, value.c_str()))
         return Error{"failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to " + narrow(value) + ": " +
                      system_error_text(GetLastError())};
@@ -85,10 +94,15 @@ std::string browser_arguments(const WindowSettings& settings, bool autoplay) {
     return arguments;
 }
 
-std::optional<std::wstring> profile_folder(const std::string& identifier) {
+Result<std::wstring> profile_folder(const WindowSettings& settings, const std::string& identifier) {
+    if (settings.data_directory)
+        return widen(*settings.data_directory);
     wchar_t* base = nullptr;
-    if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &base)))
-        return std::nullopt;
+    if (HRESULT failure = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &base);
+        FAILED(failure)) {
+        CoTaskMemFree(base); // owed even when the call fails
+        return Error{"cannot find the local application data folder: " + hresult_text(failure)};
+    }
     std::wstring folder = std::wstring(base) + L"\\" + widen(identifier);
     CoTaskMemFree(base);
     return folder;

@@ -23,8 +23,12 @@ Status apply_fixed_runtime(const WebviewInstallMode& mode);
 // The arguments the runtime is started with for a window.
 std::string browser_arguments(const WindowSettings& settings, bool autoplay);
 
-// Where the web view keeps its profile: the local application data folder and the identifier.
-std::optional<std::wstring> profile_folder(const std::string& identifier);
+// Where the web view keeps its profile: the window's own data directory, or else the local
+// application data folder joined with the identifier.
+Result<std::wstring> profile_folder(const WindowSettings& settings, const std::string& identifier);
+
+// The folder that holds the running executable, when it can be found.
+std::optional<std::wstring> executable_folder();
 
 // Tells the user that no runtime was found; returns when the dialog is dismissed.
 void show_missing_runtime_dialog();

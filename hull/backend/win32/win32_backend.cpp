@@ -1,10 +1,12 @@
 // The Windows engine: Win32 windows, each holding a web view host.
-#include "hull/backend.h"
+#include "win32_backend.h"
+
 #include "hull/fatal.h"
 #include "hull/platform_events.h"
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
+#include "hresult_text.h"
 #include "webview_host.h"
 #include "webview_runtime.h"
 #include "win32_desktop.h"
@@ -45,8 +47,9 @@ HICON icon_handle(const std::optional<RgbaImage>& icon) {
 
 class Win32Backend final : public Backend {
   public:
-    Win32Backend(const AppContext& context, BackendEvents& events)
-        : context_(context), events_(events), runtime_version_(installed_runtime_version()),
+    Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview)
+        : context_(context), events_(events), webview_(std::move(webview)),
+          runtime_version_(installed_runtime_version()),
           icon_(icon_handle(context.default_window_icon)) {
         WNDCLASSEXW messages{};
         messages.cbSize = sizeof messages;
@@ -110,20 +113,12 @@ class Win32Backend final : public Backend {
         if (settings.center)
             center(window);
 
-        WebviewHostSetup host{
-            profile_folder(context_.config.identifier).value_or(L""),
-            browser_arguments(settings, false), &setup, &settings,
-            [this](std::string_view message, const CallSender& sender, ReplyChannel::Sink reply) {
-                events_.call(message, sender, std::move(reply));
-            }};
-        auto record = std::make_unique<WindowRecord>();
-        record->window = window;
-        record->settings = &settings;
-        record->host = create_webview_host(window, host);
-        RECT client;
-        GetClientRect(window, &client);
-        record->host->resize(client);
-        windows_.push_back(std::move(record));
+        if (auto created = create_host(window, settings, setup); !created) {
+            // Not a window closing: it is forgotten first, so no events and no exit request.
+            std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
+            DestroyWindow(window);
+            return created;
+        }
 
         int show = !settings.visible    ? SW_HIDE
                    : settings.maximized ? SW_SHOWMAXIMIZED
@@ -232,8 +227,9 @@ class Win32Backend final : public Backend {
     }
 
     Status toggle_devtools(std::string_view label) override {
+        // A window whose web view is still being made has none to inspect yet.
         const WindowRecord* record = find(label);
-        if (!record)
+        if (!record || !record->host)
             return Error{"web view `" + std::string(label) + "` not found"};
         if (!record->settings->devtools.value_or(false))
             return Error{"developer tools are not enabled for the web view `" +
@@ -256,11 +252,34 @@ class Win32Backend final : public Backend {
 
     // Pages.
     void deliver(const PageRef& page, std::string json) override {
-        if (const WindowRecord* record = find(page.webview))
+        if (const WindowRecord* record = find(page.webview); record && record->host)
             record->host->deliver(page, json);
     }
 
   private:
+    // The window is known while its web view is made, so that the messages the wait runs find
+    // it; the web view then follows it. Its geometry so far is not a change to report.
+    Status create_host(HWND window, const WindowSettings& settings, const WebviewSetup& setup) {
+        auto record = std::make_unique<WindowRecord>();
+        record->window = window;
+        record->settings = &settings;
+        record->size = client_rect(window).size;
+        record->position = outer_position(window);
+        WindowRecord& added = *windows_.emplace_back(std::move(record));
+        auto profile = profile_folder(settings, context_.config.identifier);
+        if (!profile)
+            return Error{profile.error()};
+        WebviewHostSetup host{
+            *profile, browser_arguments(settings, false),
+            &setup,   &settings,
+            &events_, [this](std::function<void()> task) { post(std::move(task)); }};
+        auto created = create_webview_host(window, host, webview_);
+        if (!created)
+            return Error{created.error()};
+        added.host = std::move(*created);
+        return success();
+    }
+
     const WindowRecord* find(std::string_view label) const {
         for (const auto& record : windows_)
             if (record->settings->label == label)
@@ -283,6 +302,12 @@ class Win32Backend final : public Backend {
         return {{origin.x, origin.y}, {client.right, client.bottom}};
     }
 
+    static platform::Position outer_position(HWND window) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        return win32_desktop::rect_of(outer).position;
+    }
+
     void window_event(const WindowRecord& record, std::string_view event,
                       const nlohmann::json& payload) {
         events_.platform_event(event, EventTarget::window(record.settings->label), payload);
@@ -296,9 +321,7 @@ class Win32Backend final : public Backend {
             window_event(record, window_resized_event,
                          {{"width", size.width}, {"height", size.height}});
         }
-        RECT outer;
-        GetWindowRect(record.window, &outer);
-        platform::Position position = win32_desktop::rect_of(outer).position;
+        platform::Position position = outer_position(record.window);
         if (position != record.position) {
             record.position = position;
             window_event(record, window_moved_event, {{"x", position.x}, {"y", position.y}});
@@ -363,16 +386,26 @@ class Win32Backend final : public Backend {
                                              LPARAM lparam) {
         Win32Backend* self = self_of(window, message, lparam);
         WindowRecord* record = self ? self->find(window) : nullptr;
+        WebviewHost* host = record ? record->host.get() : nullptr;
         switch (message) {
         case WM_SIZE:
-            if (record && record->host) {
+            if (host) {
+                // A minimised window's web view is hidden, so the runtime can rest it.
+                host->set_visible(wparam != SIZE_MINIMIZED && IsWindowVisible(window));
                 RECT client;
                 GetClientRect(window, &client);
-                record->host->resize(client);
-                self->follow_geometry(*record);
+                host->resize(client);
             }
+            if (record)
+                self->follow_geometry(*record);
             return 0;
+        case WM_SHOWWINDOW:
+            if (host)
+                host->set_visible(wparam != FALSE && !IsIconic(window));
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_MOVE:
+            if (host)
+                host->window_moved();
             if (record)
                 self->follow_geometry(*record);
             return 0;
@@ -381,15 +414,27 @@ class Win32Backend final : public Backend {
                 self->window_event(
                     *record, LOWORD(wparam) == WA_INACTIVE ? window_blur_event : window_focus_event,
                     nullptr);
+            // The default handling gives the activated window the keyboard focus.
+            return DefWindowProcW(window, message, wparam, lparam);
+        case WM_SETFOCUS:
+            if (host)
+                host->focus();
             return 0;
-        case WM_DPICHANGED:
-            if (record)
+        case WM_DPICHANGED: {
+            // The window takes the size the system suggests for the new scale; the web view
+            // follows it through WM_SIZE.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            if (record) {
+                platform::Size size = client_rect(window).size;
                 self->window_event(*record, window_scale_factor_changed_event,
                                    {{"scaleFactor", HIWORD(wparam) / 96.0},
-                                    {"size",
-                                     {{"width", client_rect(window).size.width},
-                                      {"height", client_rect(window).size.height}}}});
-            return DefWindowProcW(window, message, wparam, lparam);
+                                    {"size", {{"width", size.width}, {"height", size.height}}}});
+            }
+            return 0;
+        }
         case WM_SETTINGCHANGE:
             if (record && lparam &&
                 std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet")
@@ -399,8 +444,6 @@ class Win32Backend final : public Backend {
             if (record)
                 self->limit_size(*record->settings, reinterpret_cast<MINMAXINFO*>(lparam), window);
             return 0;
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_CLOSE:
             if (record && !record->settings->closable)
                 return 0;
@@ -454,6 +497,7 @@ class Win32Backend final : public Backend {
 
     const AppContext& context_;
     BackendEvents& events_;
+    WebviewApi webview_;
     std::optional<std::string> runtime_version_;
     HICON icon_;
     HWND message_window_ = nullptr;
@@ -465,12 +509,25 @@ class Win32Backend final : public Backend {
 
 } // namespace
 
+std::unique_ptr<Backend> make_win32_backend(const AppContext& context, BackendEvents& events,
+                                            WebviewApi webview) {
+    return std::make_unique<Win32Backend>(context, events, std::move(webview));
+}
+
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
     if (auto fixed = apply_fixed_runtime(context.config.packaging.webview_install_mode); !fixed)
         fatal(fixed.error());
     if (!on_first_thread())
         fatal("the event loop must be created on the main thread");
-    return std::unique_ptr<Backend>(std::make_unique<Win32Backend>(context, events));
+    // The runtime's objects live in the first thread's apartment; its windows follow each
+    // monitor's scale.
+    if (HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(apartment))
+        return Error{"cannot enter a single-threaded apartment: " + hresult_text(apartment)};
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    auto webview = load_webview_loader();
+    if (!webview)
+        return Error{webview.error()};
+    return make_win32_backend(context, events, std::move(*webview));
 }
 
 AssetOrigin asset_origin() {

@@ -4,6 +4,7 @@
 #include "hull/result.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,7 @@ Result<CallHeader> read_call_header(std::string_view envelope);
 Result<Payload> read_call_payload(const CallHeader& header);
 
 Result<Bytes> base64_decode(std::string_view text);
+// With padding, for transports that carry only text.
+std::string base64_encode(std::span<const std::uint8_t> bytes);
 
 } // namespace hull

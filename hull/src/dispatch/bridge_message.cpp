@@ -199,4 +199,27 @@ Result<Bytes> base64_decode(std::string_view text) {
     return out;
 }
 
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+    static constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        std::uint32_t group =
+            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        for (int shift : {18, 12, 6, 0})
+            out += digits[group >> shift & 63];
+    }
+    if (i < bytes.size()) {
+        bool two = i + 1 < bytes.size();
+        std::uint32_t group = std::uint32_t(bytes[i]) << 16 | (two ? bytes[i + 1] << 8 : 0);
+        out += digits[group >> 18 & 63];
+        out += digits[group >> 12 & 63];
+        out += two ? digits[group >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 } // namespace hull

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace hull {
+
+// Runs the calling thread's messages until `done()` holds, as the runtime's completions arrive
+// through them. A quit message met on the way is put back for the event loop and ends the wait;
+// returns whether `done()` held.
+bool run_messages_until(const std::function<bool()>& done);
+
+} // namespace hull

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "com_ref.h"
+
+#include <eventtoken.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace hull {
+
+// Event subscriptions on runtime objects, all ended together: when asked, or when the holder
+// goes. Each keeps a reference to its source until it is ended.
+class Subscriptions {
+  public:
+    Subscriptions() = default;
+    Subscriptions(const Subscriptions&) = delete;
+    Subscriptions& operator=(const Subscriptions&) = delete;
+    ~Subscriptions() { end(); }
+
+    template <class Source, class Owner, class Handler>
+    HRESULT add(const ComRef<Source>& source,
+                HRESULT (STDMETHODCALLTYPE Owner::*subscribe)(Handler*, EventRegistrationToken*),
+                HRESULT (STDMETHODCALLTYPE Owner::*unsubscribe)(EventRegistrationToken),
+                const ComRef<Handler>& handler) {
+        EventRegistrationToken token{};
+        HRESULT result = (source.get()->*subscribe)(handler.get(), &token);
+        if (SUCCEEDED(result))
+            ends_.push_back([source, unsubscribe, token] { (source.get()->*unsubscribe)(token); });
+        return result;
+    }
+
+    void end() {
+        auto ends = std::exchange(ends_, {});
+        for (auto& end : ends)
+            end();
+    }
+
+  private:
+    std::vector<std::function<void()>> ends_;
+};
+
+} // namespace hull

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "hull/backend.h"
+
+#include "webview_loader.h"
+
+#include <memory>
+
+namespace hull {
+
+// The Windows engine over a given web view runtime: the loader's in the program, test doubles
+// in the tests. The calling thread must be the first thread, in a single-threaded apartment;
+// `events` outlives the backend.
+std::unique_ptr<Backend> make_win32_backend(const AppContext& context, BackendEvents& events,
+                                            WebviewApi webview);
+
+} // namespace hull

@@ -1,0 +1,201 @@
+#include "fake_webview_runtime.h"
+
+#include "hull/windows_text.h"
+
+#include <cstring>
+#include <memory>
+
+namespace doubles {
+namespace {
+
+constexpr UINT run_task = WM_APP + 7;
+
+LRESULT CALLBACK run_tasks(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != run_task)
+        return DefWindowProcW(window, message, wparam, lparam);
+    std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
+    (*task)();
+    return 0;
+}
+
+HWND task_window() {
+    static HWND window = [] {
+        WNDCLASSEXW tasks{};
+        tasks.cbSize = sizeof tasks;
+        tasks.lpfnWndProc = run_tasks;
+        tasks.hInstance = GetModuleHandleW(nullptr);
+        tasks.lpszClassName = L"fake-runtime-tasks";
+        RegisterClassExW(&tasks);
+        return CreateWindowExW(0, L"fake-runtime-tasks", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               tasks.hInstance, nullptr);
+    }();
+    return window;
+}
+
+LPWSTR copy_out(const std::wstring& text) {
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    return copy;
+}
+
+} // namespace
+
+void later(std::function<void()> task) {
+    PostMessageW(task_window(), run_task, 0,
+                 reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+}
+
+void run_queued_messages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::wstring take_text(LPWSTR text) {
+    std::wstring copy = text ? text : L"";
+    CoTaskMemFree(text);
+    return copy;
+}
+
+HRESULT MessageArgs::get_Source(LPWSTR* value) {
+    *value = copy_out(source_);
+    return S_OK;
+}
+
+HRESULT MessageArgs::TryGetWebMessageAsString(LPWSTR* value) {
+    *value = nullptr;
+    if (!text_)
+        return E_INVALIDARG;
+    *value = copy_out(*text_);
+    return S_OK;
+}
+
+HRESULT FakeFrame::PostWebMessageAsJson(LPCWSTR json) {
+    received.push_back(hull::narrow(json));
+    return S_OK;
+}
+
+void FakeFrame::post(const std::wstring& source, std::optional<std::wstring> text) {
+    MessageArgs args(source, std::move(text));
+    messages.raise(this, &args);
+}
+
+void FakeFrame::create_child(FakeFrame& child) {
+    FrameCreatedArgs args(child);
+    frame_created.raise(this, &args);
+}
+
+HRESULT FakeWebview::QueryInterface(REFIID iid, void** out) {
+    if (lacks && IsEqualIID(iid, *lacks)) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    return ICoreWebView2_4Double::QueryInterface(iid, out);
+}
+
+HRESULT FakeWebview::get_Settings(ICoreWebView2Settings** value) {
+    *value = runtime_.settings.lend();
+    return S_OK;
+}
+
+HRESULT FakeWebview::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+    runtime_.log.push_back("script " + hull::narrow(script));
+    scripts_overlapped = scripts_overlapped || script_pending_;
+    script_pending_ = true;
+    handler->AddRef();
+    later([this, handler] {
+        script_pending_ = false;
+        handler->Invoke(script_result, L"script-id");
+        handler->Release();
+    });
+    return S_OK;
+}
+
+HRESULT FakeWebview::Navigate(LPCWSTR address) {
+    runtime_.log.push_back("navigate " + hull::narrow(address));
+    return navigate_result;
+}
+
+HRESULT FakeWebview::PostWebMessageAsJson(LPCWSTR json) {
+    received.push_back(hull::narrow(json));
+    return S_OK;
+}
+
+void FakeWebview::post(const std::wstring& source, std::optional<std::wstring> text) {
+    MessageArgs args(source, std::move(text));
+    messages.raise(this, &args);
+}
+
+void FakeWebview::create_frame(FakeFrame& frame) {
+    FrameCreatedArgs args(frame);
+    frame_created.raise(this, &args);
+}
+
+HRESULT FakeController::get_CoreWebView2(ICoreWebView2** value) {
+    *value = runtime_.webview.lend();
+    return S_OK;
+}
+
+HRESULT
+FakeEnvironment::CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) {
+    *value = runtime_.controller_options.lend();
+    return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateCoreWebView2ControllerWithOptions(
+    HWND parent, ICoreWebView2ControllerOptions* options,
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    runtime_.log.push_back("controller");
+    runtime_.controller_parent = parent;
+    options->get_IsInPrivateModeEnabled(&runtime_.controller_private_mode);
+    handler->AddRef();
+    later([this, handler] {
+        HRESULT result = runtime_.controller_result;
+        handler->Invoke(result, SUCCEEDED(result) ? &runtime_.controller : nullptr);
+        handler->Release();
+    });
+    return S_OK;
+}
+
+hull::WebviewApi FakeRuntime::api() {
+    return hull::WebviewApi{
+        [this](PCWSTR browser_folder, PCWSTR user_data_folder,
+               ICoreWebView2EnvironmentOptions* options,
+               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+            log.push_back("environment");
+            EnvironmentRequest request;
+            request.browser_folder_given = browser_folder != nullptr;
+            request.user_data_folder = user_data_folder ? user_data_folder : L"";
+            LPWSTR text = nullptr;
+            options->get_AdditionalBrowserArguments(&text);
+            request.browser_arguments = take_text(text);
+            options->get_TargetCompatibleBrowserVersion(&text);
+            request.target_version = take_text(text);
+            environment_request = request;
+            if (FAILED(start_result))
+                return start_result;
+            // The runtime keeps its options and handler until it reports.
+            options->AddRef();
+            handler->AddRef();
+            later([this, options, handler] {
+                handler->Invoke(environment_result,
+                                SUCCEEDED(environment_result) ? &environment : nullptr);
+                handler->Release();
+                options->Release();
+            });
+            return S_OK;
+        }};
+}
+
+bool FakeRuntime::all_released() const {
+    return environment.references() == 0 && controller_options.references() == 0 &&
+           controller.references() == 0 && webview.references() == 0 &&
+           settings.references() == 0 && webview.messages.size() == 0 &&
+           webview.content_loading.size() == 0 && webview.new_window.size() == 0 &&
+           webview.frame_created.size() == 0;
+}
+
+} // namespace doubles

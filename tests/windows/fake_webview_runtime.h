@@ -1,0 +1,352 @@
+#pragma once
+
+// A stand-in for the web view runtime, built from test doubles of the SDK's interfaces: it
+// records what the host asks of it, answers completions later through the thread's messages as
+// the runtime does, and lets a test raise the runtime's events.
+#include "webview2_doubles.h"
+
+#include "webview_loader.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace doubles {
+
+// Runs `task` from the thread's message queue, as the runtime's completions arrive.
+void later(std::function<void()> task);
+// Runs every message already queued on this thread.
+void run_queued_messages();
+
+std::wstring take_text(LPWSTR text);
+
+// The handlers subscribed to one event; each subscription holds a reference.
+template <class Handler> class EventSlot {
+  public:
+    ~EventSlot() {
+        for (auto& [token, handler] : handlers_)
+            handler->Release();
+    }
+    HRESULT add(Handler* handler, EventRegistrationToken* token) {
+        handler->AddRef();
+        token->value = ++last_;
+        handlers_[last_] = handler;
+        return S_OK;
+    }
+    HRESULT remove(EventRegistrationToken token) {
+        auto found = handlers_.find(token.value);
+        if (found == handlers_.end())
+            return E_INVALIDARG;
+        Handler* handler = found->second;
+        handlers_.erase(found);
+        handler->Release();
+        return S_OK;
+    }
+    template <class... Args> void raise(Args... args) {
+        auto handlers = handlers_;
+        for (auto& [token, handler] : handlers)
+            handler->Invoke(args...);
+    }
+    std::size_t size() const { return handlers_.size(); }
+
+  private:
+    std::map<std::int64_t, Handler*> handlers_;
+    std::int64_t last_ = 0;
+};
+
+class MessageArgs final : public ICoreWebView2WebMessageReceivedEventArgsDouble {
+  public:
+    MessageArgs(std::wstring source, std::optional<std::wstring> text)
+        : source_(std::move(source)), text_(std::move(text)) {}
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
+
+  private:
+    std::wstring source_;
+    std::optional<std::wstring> text_;
+};
+
+class FakeFrame final : public ICoreWebView2Frame7Double {
+  public:
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+    HRESULT STDMETHODCALLTYPE
+    add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+        return messages.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
+        return messages.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
+                       EventRegistrationToken* token) override {
+        return content_loading.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override {
+        return content_loading.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
+                                            EventRegistrationToken* token) override {
+        return destroyed.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) override {
+        return destroyed.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_FrameCreated(ICoreWebView2FrameChildFrameCreatedEventHandler* handler,
+                     EventRegistrationToken* token) override {
+        return frame_created.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) override {
+        return frame_created.remove(token);
+    }
+
+    // What the page in this frame does or has done to it.
+    void post(const std::wstring& source, std::optional<std::wstring> text);
+    void load_new_document() { content_loading.raise(this, nullptr); }
+    void destroy() { destroyed.raise(this, nullptr); }
+    void create_child(FakeFrame& child);
+
+    std::vector<std::string> received; // messages posted to this frame's page
+    EventSlot<ICoreWebView2FrameWebMessageReceivedEventHandler> messages;
+    EventSlot<ICoreWebView2FrameContentLoadingEventHandler> content_loading;
+    EventSlot<ICoreWebView2FrameDestroyedEventHandler> destroyed;
+    EventSlot<ICoreWebView2FrameChildFrameCreatedEventHandler> frame_created;
+};
+
+class FrameCreatedArgs final : public ICoreWebView2FrameCreatedEventArgsDouble {
+  public:
+    explicit FrameCreatedArgs(FakeFrame& frame) : frame_(frame) {}
+    HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) override {
+        *value = frame_.lend();
+        return S_OK;
+    }
+
+  private:
+    FakeFrame& frame_;
+};
+
+class NewWindowArgs final : public ICoreWebView2NewWindowRequestedEventArgsDouble {
+  public:
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+        handled = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override {
+        window_given = true;
+        return S_OK;
+    }
+    BOOL handled = FALSE;
+    bool window_given = false;
+};
+
+class FakeSettings final : public ICoreWebView2Settings2Double {
+  public:
+    HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override {
+        return set(scripts, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override {
+        return set(web_messages, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
+        return set(devtools, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override {
+        return set(host_objects, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override {
+        return set(zoom_keys, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override {
+        user_agent = value;
+        return S_OK;
+    }
+    // The runtime's defaults until the host sets them.
+    BOOL scripts = TRUE, web_messages = TRUE, devtools = TRUE, host_objects = TRUE,
+         zoom_keys = TRUE;
+    std::wstring user_agent = L"runtime default";
+
+  private:
+    static HRESULT set(BOOL& slot, BOOL value) {
+        slot = value;
+        return S_OK;
+    }
+};
+
+class FakeRuntime;
+
+class FakeWebview final : public ICoreWebView2_4Double {
+  public:
+    explicit FakeWebview(FakeRuntime& runtime) : runtime_(runtime) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script,
+        ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR address) override;
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+    HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override {
+        ++devtools_opened;
+        return devtools_result;
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+        return messages.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
+        return messages.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                                 EventRegistrationToken* token) override {
+        return content_loading.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override {
+        return content_loading.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+        return new_window.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) override {
+        return new_window.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* handler,
+                                               EventRegistrationToken* token) override {
+        return frame_created.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) override {
+        return frame_created.remove(token);
+    }
+
+    // What the top frame's page does or has done to it.
+    void post(const std::wstring& source, std::optional<std::wstring> text);
+    void load_new_document() { content_loading.raise(this, nullptr); }
+    void create_frame(FakeFrame& frame);
+
+    std::vector<std::string> received; // messages posted to the top frame's page
+    HRESULT script_result = S_OK;
+    HRESULT navigate_result = S_OK;
+    HRESULT devtools_result = S_OK;
+    int devtools_opened = 0;
+    std::optional<IID> lacks; // an interface this web view answers for as an older runtime would
+    bool scripts_overlapped = false;
+    EventSlot<ICoreWebView2WebMessageReceivedEventHandler> messages;
+    EventSlot<ICoreWebView2ContentLoadingEventHandler> content_loading;
+    EventSlot<ICoreWebView2NewWindowRequestedEventHandler> new_window;
+    EventSlot<ICoreWebView2FrameCreatedEventHandler> frame_created;
+
+  private:
+    FakeRuntime& runtime_;
+    bool script_pending_ = false;
+};
+
+class FakeController final : public ICoreWebView2Controller4Double {
+  public:
+    explicit FakeController(FakeRuntime& runtime) : runtime_(runtime) {}
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override {
+        bounds = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+        visible = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+        focus_moves.push_back(reason);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+        ++moves;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        ++closes;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) override {
+        background = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override {
+        external_drop = value;
+        return S_OK;
+    }
+
+    RECT bounds{};
+    BOOL visible = TRUE;
+    std::vector<COREWEBVIEW2_MOVE_FOCUS_REASON> focus_moves;
+    int moves = 0;
+    int closes = 0;
+    std::optional<COREWEBVIEW2_COLOR> background;
+    BOOL external_drop = TRUE;
+
+  private:
+    FakeRuntime& runtime_;
+};
+
+class FakeControllerOptions final : public ICoreWebView2ControllerOptionsDouble {
+  public:
+    HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
+        *value = private_mode;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
+        private_mode = value;
+        return S_OK;
+    }
+    BOOL private_mode = FALSE;
+};
+
+class FakeEnvironment final : public ICoreWebView2Environment10Double {
+  public:
+    explicit FakeEnvironment(FakeRuntime& runtime) : runtime_(runtime) {}
+    HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override;
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+        HWND parent, ICoreWebView2ControllerOptions* options,
+        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+
+  private:
+    FakeRuntime& runtime_;
+};
+
+// What the host passed when it started the runtime.
+struct EnvironmentRequest {
+    bool browser_folder_given = false;
+    std::wstring user_data_folder;
+    std::wstring browser_arguments;
+    std::wstring target_version;
+};
+
+class FakeRuntime {
+  public:
+    FakeRuntime() : environment(*this), controller(*this), webview(*this) {}
+
+    // The entry point the host is given in place of the loader's.
+    hull::WebviewApi api();
+    // Whether every double is back to the references the test itself holds (none) and no
+    // subscription is left.
+    bool all_released() const;
+
+    FakeEnvironment environment;
+    FakeControllerOptions controller_options;
+    FakeController controller;
+    FakeWebview webview;
+    FakeSettings settings;
+
+    HRESULT start_result = S_OK;       // what starting the runtime answers at once
+    HRESULT environment_result = S_OK; // what the environment's completion reports
+    HRESULT controller_result = S_OK;  // what the controller's completion reports
+    std::optional<EnvironmentRequest> environment_request;
+    HWND controller_parent = nullptr;
+    BOOL controller_private_mode = FALSE;
+    // The host's requests in the order the runtime saw them.
+    std::vector<std::string> log;
+};
+
+} // namespace doubles
