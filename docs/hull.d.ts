@@ -53,6 +53,8 @@ export interface ImageCalls {
   fromPath(args: { path: string }): Promise<Rid>;
   rgba(args: { rid: Rid }): Promise<ArrayBuffer>;
   size(args: { rid: Rid }): Promise<Size>;
+  /** Frees the resource of that id (`plugin:resources|close`), an image or a menu. */
+  close(args: { rid: Rid }): Promise<null>;
 }
 
 export interface WindowCalls {
@@ -127,7 +129,6 @@ export interface Hull {
   readonly menu: { [call in 'create' | 'append' | 'popup' | 'items']: (args?: object) => Promise<unknown> };
   readonly mocks: {};
   readonly path: PathCalls;
-  readonly resources: { close(args: { rid: Rid }): Promise<null> };
   readonly tray: { [call in 'create' | 'getById' | 'removeById']: (args?: object) => Promise<unknown> };
   readonly webview: {
     getAll(): Promise<{ label: string; windowLabel: string }[]>;

@@ -84,14 +84,15 @@
       toLogical: function (size, scale) { return { width: size.width / scale, height: size.height / scale }; },
     }),
     event: events,
-    image: freeze(calls('image', commands.image)),
+    // Resources are freed by the resources facility; the global object's members are fixed, so
+    // the kinds of resource carry its call.
+    image: freeze(Object.assign(calls('image', commands.image), calls('resources', commands.resources))),
     menu: freeze(calls('menu', commands.menu)),
     mocks: freeze({}),
     path: freeze(Object.assign(calls('path', commands.path), {
       sep: ipc.os === 'windows' ? '\\' : '/',
       delimiter: ipc.os === 'windows' ? ';' : ':',
     })),
-    resources: freeze(calls('resources', commands.resources)),
     tray: freeze(calls('tray', commands.tray)),
     webview: freeze(calls('webview', commands.webview)),
     webviewWindow: freeze(calls('webview', { create: 'create_webview_window' })),

@@ -68,6 +68,8 @@ class Images(ShellTest):
                     self.assertLessEqual(abs(pixels[i + channel] - wanted), 3, (label, i))
                 self.assertEqual(pixels[i + 3], 255)
         self.assertEqual(report["large"], {"length": 1024 * 1024 * 4, "same": True})
+        self.assertEqual(report["apiClose"], resolved(None))
+        self.assertFalse(report["apiClosedSize"]["ok"])
 
     def test_every_refusal_is_a_clear_text(self):
         refusals = self.site.report("images")["refusals"]

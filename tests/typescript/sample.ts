@@ -25,6 +25,6 @@ export async function sample(hull: Hull): Promise<string> {
   const pixels: ArrayBuffer = await hull.image.rgba({ rid });
   const decoded = await hull.image.fromBytes({ bytes: pixels });
   const { width }: Size = await hull.image.size({ rid: decoded });
-  await hull.resources.close({ rid });
+  await hull.image.close({ rid });
   return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os} ${joined} ${width}`;
 }

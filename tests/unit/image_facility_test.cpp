@@ -105,12 +105,34 @@ TEST_F(ImageFacility, MakesImagesFromPixelsBytesAndFilesAndReadsThemBack) {
     }
 }
 
+// A lossy format: every pixel near the colour it was made of, and opaque.
+TEST_F(ImageFacility, DecodesJpegFromBytesAndFiles) {
+    const json made[] = {
+        make("from_bytes", {{"bytes", json::binary(fixtures::jpeg_16x8())}}).value,
+        make("from_path", {{"path", file("a.jpg", fixtures::jpeg_16x8())}}).value,
+    };
+    for (const json& id : made) {
+        ASSERT_TRUE(id.is_number_unsigned()) << id;
+        json image = read(id);
+        EXPECT_EQ(image["size"], json({{"width", 16u}, {"height", 8u}}));
+        const Bytes& rgba = image["rgba"].get_binary();
+        ASSERT_EQ(rgba.size(), 16u * 8u * 4u);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(rgba[i + channel], fixtures::jpeg_colour[channel], 3) << i;
+            EXPECT_EQ(rgba[i + 3], 255) << i;
+        }
+    }
+}
+
 TEST_F(ImageFacility, RefusesWhatCannotBeAnImageWithoutQuotingIt) {
     std::string text = file("notes.png", Bytes{'s', 'e', 'c', 'r', 'e', 't', '\n'});
     std::string missing = (folder / "missing.png").string();
     Bytes truncated = fixtures::png(2, 2, square);
     truncated.resize(truncated.size() - 30);
-    Bytes huge = fixtures::png(16385, 1, Bytes(16385 * 4));
+    // A BMP, whose size every decoder reads from its header before any pixel (Wine's PNG
+    // decoder fails on so wide a PNG before it tells the size).
+    Bytes huge = fixtures::bmp(16385, 1, Bytes(16385 * 4));
     auto for_new = [&](const char* key, const std::string& detail) {
         return rejected("invalid args `" + std::string(key) + "` for command `new`: " + detail);
     };

@@ -3,29 +3,13 @@
 #include "hull/image.h"
 #include "hull/platform/image_codec.h"
 
+#include "com_ref.h"
+
 #include <windows.h>
 #include <wincodec.h>
 
 namespace hull {
 namespace {
-
-// Releases a COM interface when it goes out of scope.
-template <class T> class Com {
-  public:
-    Com() = default;
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    ~Com() {
-        if (pointer_)
-            pointer_->Release();
-    }
-    T** out() { return &pointer_; }
-    T* operator->() const { return pointer_; }
-    T* get() const { return pointer_; }
-
-  private:
-    T* pointer_ = nullptr;
-};
 
 // COM for the calling thread while decoding; a thread that has it already keeps its own.
 class ComScope {
@@ -56,26 +40,25 @@ const GUID& decoder_of(ImageFormat format) {
     return CLSID_WICBmpDecoder;
 }
 
-// The frame with the most pixels: an icon holds one picture for each size.
-HRESULT largest_frame(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode** out) {
+// The frame with the most pixels: an icon holds one picture for each size. None when a frame
+// does not read.
+ComRef<IWICBitmapFrameDecode> largest_frame(IWICBitmapDecoder* decoder) {
     UINT count = 0;
-    HRESULT result = decoder->GetFrameCount(&count);
-    std::uint64_t best = 0;
-    for (UINT i = 0; SUCCEEDED(result) && i < count; ++i) {
-        Com<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrameCount(&count)))
+        return nullptr;
+    ComRef<IWICBitmapFrameDecode> largest;
+    std::uint64_t most = 0;
+    for (UINT i = 0; i < count; ++i) {
+        ComRef<IWICBitmapFrameDecode> frame;
         UINT width = 0, height = 0;
-        result = decoder->GetFrame(i, frame.out());
-        if (SUCCEEDED(result))
-            result = frame->GetSize(&width, &height);
-        if (SUCCEEDED(result) && std::uint64_t(width) * height > best) {
-            best = std::uint64_t(width) * height;
-            if (*out)
-                (*out)->Release();
-            *out = frame.get();
-            (*out)->AddRef();
+        if (FAILED(decoder->GetFrame(i, frame.put())) || FAILED(frame->GetSize(&width, &height)))
+            return nullptr;
+        if (std::uint64_t(width) * height > most) {
+            most = std::uint64_t(width) * height;
+            largest = frame;
         }
     }
-    return SUCCEEDED(result) && !*out ? E_FAIL : result;
+    return largest;
 }
 
 Result<RgbaImage> decode(std::span<const std::uint8_t> data) {
@@ -85,36 +68,34 @@ Result<RgbaImage> decode(std::span<const std::uint8_t> data) {
     if (data.size() > MAXDWORD)
         return Error{undecodable(*format)};
     ComScope com;
-    Com<IWICImagingFactory> factory;
-    Com<IWICStream> stream;
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapDecoder> decoder;
     HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_PPV_ARGS(factory.out()));
+                                      IID_PPV_ARGS(factory.put()));
     if (FAILED(result))
         return Error{"the system's image decoders are not available"};
-    result = factory->CreateStream(stream.out());
+    result = factory->CreateStream(stream.put());
     if (SUCCEEDED(result))
         result = stream->InitializeFromMemory(const_cast<BYTE*>(data.data()),
                                               static_cast<DWORD>(data.size()));
     if (SUCCEEDED(result))
         result = CoCreateInstance(decoder_of(*format), nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_PPV_ARGS(decoder.out()));
+                                  IID_PPV_ARGS(decoder.put()));
     if (SUCCEEDED(result))
         result = decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand);
+    ComRef<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(result))
-        result = largest_frame(decoder.get(), frame.out());
+        frame = largest_frame(decoder.get());
     UINT width = 0, height = 0;
-    if (SUCCEEDED(result))
-        result = frame->GetSize(&width, &height);
-    if (FAILED(result))
+    if (FAILED(result) || !frame || FAILED(frame->GetSize(&width, &height)))
         return Error{undecodable(*format)};
     // The size is known before any pixel is decoded.
     if (auto problem = image_size_problem(width, height))
         return Error{"the image is " + *problem};
 
-    Com<IWICFormatConverter> converter;
-    result = factory->CreateFormatConverter(converter.out());
+    ComRef<IWICFormatConverter> converter;
+    result = factory->CreateFormatConverter(converter.put());
     if (SUCCEEDED(result))
         result = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppRGBA,
                                        WICBitmapDitherTypeNone, nullptr, 0.0,
