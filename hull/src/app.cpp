@@ -4,6 +4,7 @@
 #include "hull/bridge.h"
 #include "hull/fatal.h"
 #include "hull/invoke_key.h"
+#include "hull/menu.h"
 #include "hull/permission_gate.h"
 #include "hull/platform/image_codec.h"
 #include "hull/resource_table.h"
@@ -64,6 +65,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     const platform::Folders& folders() override { return *backend_; }
     const platform::ImageCodec& image_codec() override { return platform::system_image_codec(); }
     ResourceTable& resources() override { return resources_; }
+    platform::Menus& menus() override { return *backend_; }
+    WindowMenus& window_menus() override { return *window_menus_; }
     EventHub& events() override { return *events_; }
 
     void call(std::string_view message, const CallSender& sender,
@@ -73,7 +76,11 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
 
     void platform_event(std::string_view event, const EventTarget& target,
                         const nlohmann::json& payload) override {
+        if (event == menu_item_activated_event)
+            window_menus_->activated(target.label, payload.at("id").get<ResourceId>(), resources_);
         events_->emit(event, target, payload);
+        if (event == window_destroyed_event)
+            window_menus_->forget_window(target.label);
         // Closing the last window ends the application.
         if (event == window_close_requested_event && backend_->window_labels().size() == 1)
             events_->emit(app_exit_requested_event, EventTarget::any(), nullptr);
@@ -93,6 +100,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
             return Error{backend.error()};
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
+        window_menus_ = std::make_unique<WindowMenus>(*backend_);
 
         for (auto& facility : builtin_facilities())
             facilities_.push_back(std::move(facility));
@@ -173,6 +181,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<EventHub> events_;
     ResourceTable resources_;
+    std::unique_ptr<WindowMenus> window_menus_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;
 };

@@ -197,13 +197,64 @@ Result<Bytes> bytes(const Payload& payload, Key key) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view a_resource_id = "a resource id";
+
+// A value that should be a resource id. An id past the largest there can be names none.
+Result<std::uint32_t> id_of(const nlohmann::json& value, Key key) {
+    if (!value.is_number_unsigned())
+        return wrong_type(key, value, a_resource_id);
+    auto id = value.get<std::uint64_t>();
+    if (id > std::numeric_limits<std::uint32_t>::max())
+        return Error{"resource " + std::to_string(id) + " not found"};
+    return static_cast<std::uint32_t>(id);
+}
+
+} // namespace
+
 Result<std::uint32_t> resource_id(const Payload& payload, Key key) {
-    auto id = unsigned_integer(payload, key, "a resource id");
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    return id_of(**found, key);
+}
+
+Result<std::optional<std::uint32_t>> optional_resource_id(const Payload& payload, Key key) {
+    auto found = optional_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    if (!*found || (*found)->is_null())
+        return std::optional<std::uint32_t>{};
+    auto id = id_of(**found, key);
     if (!id)
         return Error{id.error()};
-    if (*id > std::numeric_limits<std::uint32_t>::max())
-        return Error{"resource " + std::to_string(*id) + " not found"};
-    return static_cast<std::uint32_t>(*id);
+    return std::optional<std::uint32_t>(*id);
+}
+
+Result<std::vector<std::uint32_t>> resource_id_list(const Payload& payload, Key key) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    if (!(*found)->is_array())
+        return wrong_type(key, **found, "a list of resource ids");
+    std::vector<std::uint32_t> ids;
+    for (const auto& item : **found) {
+        auto id = id_of(item, key);
+        if (!id)
+            return Error{id.error()};
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
+Result<bool> boolean(const Payload& payload, Key key) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    if (!(*found)->is_boolean())
+        return wrong_type(key, **found, "true or false");
+    return (*found)->get<bool>();
 }
 
 Result<double> number(const Payload& payload, Key key, std::string_view expected) {

@@ -26,5 +26,12 @@ export async function sample(hull: Hull): Promise<string> {
   const decoded = await hull.image.fromBytes({ bytes: pixels });
   const { width }: Size = await hull.image.size({ rid: decoded });
   await hull.image.close({ rid });
-  return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os} ${joined} ${width}`;
+  const save: number = await hull.menu.create({ kind: 'item', text: 'Save', accelerator: 'CmdOrCtrl+S' });
+  const file = await hull.menu.create({ kind: 'submenu', text: 'File', items: [save] });
+  const bar = await hull.menu.create({ kind: 'menu', items: [file] });
+  await hull.menu.setAsWindowMenu({ rid: bar });
+  const listed: string[] = (await hull.menu.items({ rid: file })).map((item) => item.text ?? '');
+  const stopMenu = await hull.menu.onItemActivated((event) => { const id: number = event.payload.id; void id; });
+  await stopMenu();
+  return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os} ${joined} ${width} ${listed.join()}`;
 }

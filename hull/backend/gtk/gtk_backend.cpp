@@ -7,6 +7,7 @@
 #include "gtk_close_guard.h"
 #include "gtk_desktop.h"
 #include "gtk_file_drops.h"
+#include "gtk_menus.h"
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
@@ -211,6 +212,25 @@ class GtkBackend final : public Backend {
         return linux_folders::folder(which);
     }
 
+    // Menus.
+    Status show_window_menu(std::string_view window,
+                            const std::optional<platform::MenuView>& menu) override {
+        const WindowRecord* record = find_window(window);
+        if (!record)
+            return Error{"window `" + std::string(window) + "` not found"};
+        gtk_menus::show_menu_bar(menu_target(*record), menu);
+        return success();
+    }
+
+    Status popup_menu(std::string_view window, const platform::MenuView& menu,
+                      std::optional<platform::Position> at) override {
+        const WindowRecord* record = find_window(window);
+        if (!record)
+            return Error{"window `" + std::string(window) + "` not found"};
+        gtk_menus::popup(menu_target(*record), menu, at);
+        return success();
+    }
+
     // Pages.
     void deliver(const PageRef& page, std::string json) override {
         if (const WindowRecord* record = find_webview(page.webview))
@@ -275,6 +295,16 @@ class GtkBackend final : public Backend {
         settings->height = height;
         attach(window, popup, nullptr, std::move(settings));
         return true;
+    }
+
+    // An activated item tells the window's pages; Quit ends the program with status 0.
+    gtk_menus::MenuTarget menu_target(const WindowRecord& record) {
+        return {record.window, record.view,
+                [this, label = record.label](std::uint32_t id) {
+                    events_.platform_event(menu_item_activated_event, EventTarget::window(label),
+                                           {{"id", id}});
+                },
+                [] { gtk_main_quit(); }};
     }
 
     // Downloads tell the page that started them; one with no page of ours tells every page.

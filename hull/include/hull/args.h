@@ -53,5 +53,12 @@ Result<Bytes> bytes(const Payload& payload, Key key);
 
 // A required resource id.
 Result<std::uint32_t> resource_id(const Payload& payload, Key key);
+// An optional resource id: a missing member and null both give none.
+Result<std::optional<std::uint32_t>> optional_resource_id(const Payload& payload, Key key);
+// A required array of resource ids.
+Result<std::vector<std::uint32_t>> resource_id_list(const Payload& payload, Key key);
+
+// A required true or false.
+Result<bool> boolean(const Payload& payload, Key key);
 
 } // namespace hull::args

@@ -5,6 +5,7 @@
 #include "hull/event_hub.h"
 #include "hull/platform/desktop.h"
 #include "hull/platform/folders.h"
+#include "hull/platform/menus.h"
 #include "hull/platform/pages.h"
 #include "hull/platform/windows.h"
 #include "hull/result.h"
@@ -39,11 +40,12 @@ class BackendEvents {
 };
 
 // One engine per operating system behind this narrow interface; nothing outside the backend
-// knows which engine runs. The windows, desktop, folders and pages primitives are the backend's
-// too.
+// knows which engine runs. The windows, desktop, folders, menus and pages primitives are the
+// backend's too.
 class Backend : public platform::Windows,
                 public platform::Desktop,
                 public platform::Folders,
+                public platform::Menus,
                 public platform::Pages {
   public:
     using ExitRequested = std::function<bool()>; // true lets the loop end

@@ -26,7 +26,7 @@ std::vector<std::unique_ptr<Facility>> builtin_facilities() {
     list.push_back(app_facility());
     list.push_back(resources_facility());
     list.push_back(image_facility());
-    list.push_back(std::make_unique<UnservedFacility>("menu"));
+    list.push_back(menu_facility());
     return list;
 }
 
