@@ -18,9 +18,9 @@ class Menus(ShellTest):
     shell_env = {"NO_AT_BRIDGE": "0"}  # the menus are found as a screen reader finds them
 
     def click(self, role, name):
-        """Clicks the middle of what the window shows as `role` named `name`."""
+        """Clicks the middle of what the window shows as `role` named (or holding) `name`."""
         found = accessible.wait_for(self.shell.process.pid, [(role, name)])
-        node = next(node for node in found if node.role == role and node.name == name)
+        node = next(node for node in found if node.role == role and name in (node.name, node.text))
         x, y = node.centre()
         self.shell.click(x, y, screen=True)
 
@@ -49,6 +49,17 @@ class Menus(ShellTest):
         self.shell.click(300, 300, button=3)
         self.click("menu item", "Paste Special")
         self.assertEqual(self.site.report("activated")["id"], ids["special"])
+
+    def test_the_editing_items_copy_the_selection_and_paste_it(self):
+        self.built()
+        self.click("menu", "Edit")
+        self.click("menu item", "Select All")
+        self.click("menu", "Edit")
+        self.click("menu item", "Copy")
+        self.click("entry", "paste here:")
+        self.click("menu", "Edit")
+        self.click("menu item", "Paste")
+        self.assertIn("menus: some text to copy", self.site.report("pasted")["text"])
 
     def test_quit_ends_the_program_with_status_zero(self):
         self.built()
