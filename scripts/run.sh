@@ -20,8 +20,15 @@ else
   shot="$root/build/solvane-screenshot.png"
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$1/build/solvane" & shell=$!
-    python3 "$1/tools/xwindow.py" size solvane >/dev/null && sleep 3
-    import -window root "$2"
+    python3 "$1/tools/xwindow.py" size solvane >/dev/null
+    # The page paints when the engine gets to it, which on a busy machine takes a while: wait
+    # until the screen holds more than the bare window, then a moment for the bridge answers.
+    for _ in $(seq 60); do
+      import -window root "$2"
+      (($(identify -format %k "$2") > 16)) && break
+      sleep 0.5
+    done
+    sleep 1 && import -window root "$2"
     python3 "$1/tools/xwindow.py" close solvane
     wait $shell' _ "$root" "$shot"
   echo "The shell ran under a virtual display and exited with status $?; screenshot: $shot"

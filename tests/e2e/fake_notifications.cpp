@@ -1,6 +1,6 @@
 // A stand-in notification service on the session bus: records every Notify call as one JSON
 // line with the application, summary and body.
-#include <gio/gio.h>
+#include "bus_service.h"
 
 #include <cstdio>
 #include <string>
@@ -46,23 +46,6 @@ const char* introspection = R"(<node>
 const char* log_path = nullptr;
 guint32 last_id = 0;
 
-std::string json_string(const char* text) {
-    std::string quoted = "\"";
-    for (const char* c = text; *c; ++c) {
-        if (*c == '"' || *c == '\\') {
-            quoted += '\\';
-            quoted += *c;
-        } else if (static_cast<unsigned char>(*c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", *c);
-            quoted += escaped;
-        } else {
-            quoted += *c;
-        }
-    }
-    return quoted + "\"";
-}
-
 void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
     if (g_strcmp0(method, "GetCapabilities") == 0) {
@@ -90,23 +73,6 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
     }
 }
 
-void on_bus(GDBusConnection* bus, const char*, gpointer) {
-    static const GDBusInterfaceVTable table = {on_call, nullptr, nullptr, {}};
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
-    g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0],
-                                      &table, nullptr, nullptr, nullptr);
-    g_dbus_node_info_unref(node);
-}
-
-void on_name(GDBusConnection*, const char*, gpointer) {
-    std::printf("ready\n");
-    std::fflush(stdout);
-}
-
-void on_lost(GDBusConnection*, const char*, gpointer loop) {
-    g_main_loop_quit(static_cast<GMainLoop*>(loop));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,9 +81,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     log_path = argv[1];
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
-                   on_bus, on_name, on_lost, loop, nullptr);
-    g_main_loop_run(loop);
-    return 0;
+    return serve_on_session_bus("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                introspection, on_call);
 }

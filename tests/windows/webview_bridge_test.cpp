@@ -24,7 +24,7 @@ using doubles::FakeFrame;
 using nlohmann::json;
 
 constexpr std::string_view key = "abcdefghij0123456789";
-constexpr const wchar_t* app_page = L"https://app.example/index.html";
+constexpr const wchar_t* front_end_page = L"https://app.example/index.html";
 
 class WebviewBridge : public ::testing::Test,
                       public GeneratedFacilityContext,
@@ -112,7 +112,7 @@ class WebviewBridge : public ::testing::Test,
 
 TEST_F(WebviewBridge, GreetsTheTopFrameOfTheFrontEnd) {
     ASSERT_TRUE(host_);
-    runtime_.webview.post(app_page, greet_call(1, "https://app.example"));
+    runtime_.webview.post(front_end_page, greet_call(1, "https://app.example"));
     ASSERT_EQ(runtime_.webview.received.size(), 1u);
     EXPECT_EQ(answer(runtime_.webview.received[0]),
               std::make_pair(true, json(solvane::greet("World"))));
@@ -145,7 +145,7 @@ TEST_F(WebviewBridge, RefusesASandboxedFrameAtTheFrontEndsAddress) {
 TEST_F(WebviewBridge, LeavesACallWithoutTheKeyUnanswered) {
     ASSERT_TRUE(host_);
     runtime_.webview.create_frame(local_);
-    runtime_.webview.post(app_page, greet_call(1, "https://app.example", false));
+    runtime_.webview.post(front_end_page, greet_call(1, "https://app.example", false));
     local_.post(L"https://app.example/frame.html", greet_call(2, "https://app.example", false));
     EXPECT_TRUE(runtime_.webview.received.empty());
     EXPECT_TRUE(local_.received.empty());
@@ -172,7 +172,7 @@ TEST_F(WebviewBridge, AnEventReachesTheListeningDocumentUntilItHasGone) {
     hub_.emit("tick", hull::EventTarget::any(), 43);
     EXPECT_EQ(local_.received.size(), 2u);
 
-    runtime_.webview.post(app_page,
+    runtime_.webview.post(front_end_page,
                           page_call(2, "plugin:event|listen", {{"event", "tick"}, {"handler", 1}}));
     EXPECT_EQ(hub_.listener_count(), 1u);
     runtime_.webview.load_new_document();

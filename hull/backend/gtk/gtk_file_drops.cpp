@@ -41,17 +41,23 @@ void forget(Drag& drag) {
     drag.paths.clear();
 }
 
-gboolean on_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
-                   gpointer data) {
-    auto& drag = *static_cast<Drag*>(data);
-    if (!carries_files(context))
-        return FALSE;
+// The pointer is over the view again (or dropping there): a leave GTK signalled before does not
+// count, and the position is the latest.
+void still_over(Drag& drag, gint x, gint y) {
     if (drag.pending_leave) {
         g_source_remove(drag.pending_leave);
         drag.pending_leave = 0;
     }
     drag.x = x;
     drag.y = y;
+}
+
+gboolean on_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                   gpointer data) {
+    auto& drag = *static_cast<Drag*>(data);
+    if (!carries_files(context))
+        return FALSE;
+    still_over(drag, x, y);
     if (!drag.inside) {
         drag.inside = true;
         gtk_drag_get_data(view, context, uri_list(), time);
@@ -85,12 +91,7 @@ gboolean on_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint
     auto& drag = *static_cast<Drag*>(data);
     if (!drag.inside)
         return FALSE;
-    if (drag.pending_leave) {
-        g_source_remove(drag.pending_leave);
-        drag.pending_leave = 0;
-    }
-    drag.x = x;
-    drag.y = y;
+    still_over(drag, x, y);
     drag.dropping = true;
     gtk_drag_get_data(view, context, uri_list(), time);
     return TRUE;

@@ -22,7 +22,7 @@ std::string narrow(std::wstring_view text) {
     return out;
 }
 
-std::string system_error_text(unsigned long code) {
+std::string system_message(unsigned long code) {
     wchar_t* buffer = nullptr;
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -35,7 +35,11 @@ std::string system_error_text(unsigned long code) {
                (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
             message.pop_back();
     }
-    return message + " (os error " + std::to_string(code) + ")";
+    return message;
+}
+
+std::string system_error_text(unsigned long code) {
+    return system_message(code) + " (os error " + std::to_string(code) + ")";
 }
 
 } // namespace hull
