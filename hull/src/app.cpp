@@ -79,8 +79,9 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
         if (event == menu_item_activated_event)
             window_menus_->activated(target.label, payload.at("id").get<ResourceId>(), resources_);
         events_->emit(event, target, payload);
+        // Every page hears of a closed window, so the window is named in the payload.
         if (event == window_destroyed_event)
-            window_menus_->forget_window(target.label);
+            window_menus_->forget_window(payload.at("label").get_ref<const std::string&>());
         // Closing the last window ends the application.
         if (event == window_close_requested_event && backend_->window_labels().size() == 1)
             events_->emit(app_exit_requested_event, EventTarget::any(), nullptr);

@@ -4,10 +4,12 @@ screen reader finds it."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
 import accessible
+from accessible import Atspi
 from harness import ShellTest
 
 SCREENSHOTS = Path(os.environ.get("SCREENSHOT_DIR", tempfile.gettempdir()))
@@ -17,10 +19,17 @@ class Menus(ShellTest):
     front_page = "menus.html"
     shell_env = {"NO_AT_BRIDGE": "0"}  # the menus are found as a screen reader finds them
 
-    def click(self, role, name):
-        """Clicks the middle of what the window shows as `role` named (or holding) `name`."""
-        found = accessible.wait_for(self.shell.process.pid, [(role, name)])
-        node = next(node for node in found if node.role == role and name in (node.name, node.text))
+    def click(self, role, name, timeout=10.0):
+        """Clicks the middle of what the window shows as `role` named (or holding) `name`, once
+        it is on screen: a closed menu's items are known to the reader too."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = accessible.wait_for(self.shell.process.pid, [(role, name)])
+            node = next(node for node in found if node.role == role and name in (node.name, node.text))
+            if node.accessible.get_state_set().contains(Atspi.StateType.SHOWING):
+                break
+            self.assertLess(time.monotonic(), deadline, f"{role} {name!r} never showed")
+            time.sleep(0.1)
         x, y = node.centre()
         self.shell.click(x, y, screen=True)
 
@@ -54,9 +63,11 @@ class Menus(ShellTest):
         self.built()
         self.click("menu", "Edit")
         self.click("menu item", "Select All")
+        self.site.report("selected")
         self.click("menu", "Edit")
         self.click("menu item", "Copy")
         self.click("entry", "paste here:")
+        self.site.report("focused")
         self.click("menu", "Edit")
         self.click("menu item", "Paste")
         self.assertIn("menus: some text to copy", self.site.report("pasted")["text"])
