@@ -50,7 +50,7 @@ class BridgeBench : public GeneratedFacilityContext {
         std::size_t replied = 0;
         for (auto _ : state)
             bridge_->receive(message, sender,
-                             [&](bool, std::string json) { replied += json.size(); });
+                             [&](hull::Reply reply) { replied += reply.json()->size(); });
         benchmark::DoNotOptimize(replied);
     }
 

@@ -1,14 +1,30 @@
 // The engine with nothing of ours: a GTK window, a web view, and a script message handler
-// that replies. The comparison script measures it beside the shell.
+// that replies: with the text it was sent, or, asked for "rgba", with 4 MiB as a string of one
+// byte a character (this engine's replies carry strings whole but an ArrayBuffer as an empty
+// object, so a string is the cheapest way it moves bytes). The comparison script measures it
+// beside the shell.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
+
+// As many bytes as a 1024 x 1024 RGBA image holds.
+const std::string rgba(std::size_t(1024) * 1024 * 4, 'p');
+
+JSCValue* answer_to(JSCValue* value, const char* text) {
+    JSCContext* context = jsc_value_get_context(value);
+    if (std::strcmp(text, "rgba") != 0)
+        return jsc_value_new_string(context, text);
+    return jsc_value_new_string(context, rgba.c_str());
+}
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer) {
     char* text = jsc_value_to_string(value);
-    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text);
+    JSCValue* answer = answer_to(value, text);
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
     g_free(text);

@@ -24,6 +24,87 @@ export type UnlistenFn = () => Promise<null>;
 
 export interface WindowLabel { label?: string; }
 
+/** Bytes as the page passes them: a buffer, a view, or an array of integers from 0 to 255. */
+export type ByteSource = ArrayBuffer | ArrayBufferView | number[];
+/** A resource's id: an image or a menu. */
+export type Rid = number;
+
+export type FolderName =
+  | 'home' | 'desktop' | 'document' | 'download' | 'picture' | 'audio' | 'video' | 'public'
+  | 'template' | 'font' | 'config' | 'data' | 'localData' | 'cache' | 'runtime' | 'temp'
+  | 'executable' | 'resource' | 'appConfig' | 'appData' | 'appLocalData' | 'appCache' | 'appLog';
+
+export interface PathCalls {
+  resolveDirectory(args: { directory: FolderName; path?: string }): Promise<string>;
+  resolve(args: { paths: string[] }): Promise<string>;
+  normalize(args: { path: string }): Promise<string>;
+  join(args: { paths: string[] }): Promise<string>;
+  dirname(args: { path: string }): Promise<string>;
+  extname(args: { path: string }): Promise<string>;
+  basename(args: { path: string; ext?: string }): Promise<string>;
+  isAbsolute(args: { path: string }): Promise<boolean>;
+  readonly sep: '/' | '\\';
+  readonly delimiter: ':' | ';';
+}
+
+export interface ImageCalls {
+  create(args: { rgba: ByteSource; width: number; height: number }): Promise<Rid>;
+  fromBytes(args: { bytes: ByteSource }): Promise<Rid>;
+  fromPath(args: { path: string }): Promise<Rid>;
+  rgba(args: { rid: Rid }): Promise<ArrayBuffer>;
+  size(args: { rid: Rid }): Promise<Size>;
+  /** Frees the resource of that id (`plugin:resources|close`), an image or a menu. */
+  close(args: { rid: Rid }): Promise<null>;
+}
+
+export type MenuKind = 'menu' | 'submenu' | 'item' | 'check' | 'icon' | 'predefined';
+export type PredefinedMenuItem =
+  | 'separator' | 'copy' | 'cut' | 'paste' | 'selectAll' | 'undo' | 'redo' | 'minimize'
+  | 'maximize' | 'fullscreen' | 'closeWindow' | 'quit' | 'about';
+
+/** A menu node as `items` and `get` describe it. */
+export interface MenuItemInfo {
+  id: Rid;
+  kind: MenuKind;
+  text?: string;
+  enabled?: boolean;
+  checked?: boolean;
+  item?: PredefinedMenuItem;
+  items?: Rid[];
+}
+
+export interface MenuCalls {
+  create(args: {
+    kind: MenuKind; text?: string; enabled?: boolean; checked?: boolean; accelerator?: string;
+    icon?: Rid; item?: PredefinedMenuItem; items?: Rid[];
+  }): Promise<Rid>;
+  append(args: { rid: Rid; items: Rid[] }): Promise<null>;
+  prepend(args: { rid: Rid; items: Rid[] }): Promise<null>;
+  insert(args: { rid: Rid; items: Rid[]; position: number }): Promise<null>;
+  remove(args: { rid: Rid; item: Rid }): Promise<null>;
+  removeAt(args: { rid: Rid; position: number }): Promise<Rid | null>;
+  items(args: { rid: Rid }): Promise<MenuItemInfo[]>;
+  get(args: { rid: Rid; id: Rid }): Promise<MenuItemInfo | null>;
+  popup(args: { rid: Rid; window?: string; at?: Position }): Promise<null>;
+  createDefault(): Promise<Rid>;
+  setAsAppMenu(args: { rid: Rid }): Promise<null>;
+  setAsWindowMenu(args: { rid: Rid; window?: string }): Promise<null>;
+  text(args: { rid: Rid }): Promise<string>;
+  setText(args: { rid: Rid; text: string }): Promise<null>;
+  isEnabled(args: { rid: Rid }): Promise<boolean>;
+  setEnabled(args: { rid: Rid; enabled: boolean }): Promise<null>;
+  setAccelerator(args: { rid: Rid; accelerator: string | null }): Promise<null>;
+  setAsWindowsMenuForNSApp(args?: object): Promise<null>;
+  setAsHelpMenuForNSApp(args?: object): Promise<null>;
+  isChecked(args: { rid: Rid }): Promise<boolean>;
+  setChecked(args: { rid: Rid; checked: boolean }): Promise<null>;
+  setIcon(args: { rid: Rid; icon: Rid }): Promise<null>;
+  /** Frees the resource of that id (`plugin:resources|close`). */
+  close(args: { rid: Rid }): Promise<null>;
+  /** An item the user activated (not a predefined one): its id. */
+  onItemActivated(handler: EventHandler<{ id: Rid }>): Promise<UnlistenFn>;
+}
+
 export interface WindowCalls {
   getAll(): Promise<string[]>;
   title(args?: WindowLabel): Promise<string>;
@@ -92,13 +173,10 @@ export interface Hull {
     emitTo(target: EventTarget, event: string, payload?: unknown): Promise<null>;
     listenToApp<T = JsonValue>(event: string, handler: EventHandler<T>): Promise<UnlistenFn>;
   };
-  readonly image: { [call in 'create' | 'fromBytes' | 'fromPath' | 'rgba' | 'size']: (args?: object) => Promise<unknown> };
-  readonly menu: { [call in 'create' | 'append' | 'popup' | 'items']: (args?: object) => Promise<unknown> };
+  readonly image: ImageCalls;
+  readonly menu: MenuCalls;
   readonly mocks: {};
-  readonly path: {
-    [call in 'resolveDirectory' | 'resolve' | 'normalize' | 'join' | 'dirname' | 'extname' | 'basename' | 'isAbsolute']:
-      (args?: object) => Promise<unknown>
-  };
+  readonly path: PathCalls;
   readonly tray: { [call in 'create' | 'getById' | 'removeById']: (args?: object) => Promise<unknown> };
   readonly webview: {
     getAll(): Promise<{ label: string; windowLabel: string }[]>;

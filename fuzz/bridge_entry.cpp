@@ -56,13 +56,16 @@ class Harness : public GeneratedFacilityContext {
 
     std::string front_page() const { return frontend_ ? frontend_->to_string() : "about:blank"; }
 
-    // Every message with the key is answered exactly once, with JSON; any other, never.
+    // Every message with the key is answered exactly once, with JSON or, resolving, bytes; any
+    // other, never.
     void receive(std::string_view message, const hull::CallSender& sender) {
         int answers = 0;
-        bridge_->receive(message, sender, [&](bool, std::string text) {
+        bridge_->receive(message, sender, [&](hull::Reply reply) {
             ++answers;
-            fuzz::require(!nlohmann::json::parse(text, nullptr, false).is_discarded(),
-                          "an answer is JSON");
+            const std::string* text = reply.json();
+            fuzz::require(text ? !nlohmann::json::parse(*text, nullptr, false).is_discarded()
+                               : reply.ok,
+                          "an answer is JSON, or bytes that resolve the call");
         });
         fuzz::require(answers == (message.starts_with(key) ? 1 : 0),
                       "a call with the key is answered once, and one without it never");

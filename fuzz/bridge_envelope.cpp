@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto bytes = hull::base64_decode(text))
         fuzz::require(bytes->size() <= text.size(), "decoded bytes are fewer than their text");
+    auto back = hull::base64_decode(hull::base64_encode({data, size}));
+    fuzz::require(back && std::equal(back->begin(), back->end(), data, data + size),
+                  "bytes come back from their base64 text unchanged");
     auto header = hull::read_call_header(text);
     if (!header) {
         fuzz::require(refusal(header.error()), "every refusal of a header says so");

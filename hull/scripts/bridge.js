@@ -28,6 +28,10 @@
                     getter(DataView.prototype, 'byteLength')];
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
+  const keysOf = Object.keys;
+  const isArray = Array.isArray;
+  const setBytes = Bytes.prototype.set;
+  const bytesLength = getter(typed, 'length');
 
   function isArrayBuffer(value) {
     try {
@@ -51,14 +55,48 @@
     return isArrayBuffer(value) ? new Bytes(value) : null;
   }
 
+  // The byte members of an argument object, taken out: {plain, names: [[key, length]...],
+  // bytes}; null when it has none, so that the call goes as plain JSON.
+  function byteMembers(args) {
+    if (args === null || typeof args !== 'object' || isArray(args)) return null;
+    const plain = {};
+    const names = [];
+    const parts = [];
+    let total = 0;
+    const keys = keysOf(args);
+    for (let i = 0; i < keys.length; i++) {
+      const value = args[keys[i]];
+      const bytes = bytesOf(value);
+      if (bytes) {
+        const length = apply(bytesLength, bytes, []);
+        names[names.length] = [keys[i], length];
+        parts[parts.length] = bytes;
+        total += length;
+      } else {
+        defineProperty(plain, keys[i], { value: value, enumerable: true, writable: true, configurable: true });
+      }
+    }
+    if (!parts.length) return null;
+    const joined = new Bytes(total);
+    let at = 0;
+    for (let i = 0; i < parts.length; i++) {
+      apply(setBytes, joined, [parts[i], at]);
+      at += names[i][1];
+    }
+    return { plain: plain, names: names, bytes: joined };
+  }
+
   let nativeSink = null;
   const post = connect(function (message) {
     if (nativeSink) nativeSink(parse(message));
   });
   if (typeof post !== 'function') return;
 
-  // Wire form: key, kind ('j' JSON arguments, 'r' raw bytes), the command as a JSON string, a
-  // line break, then the JSON arguments; raw bytes travel beside the text.
+  // Wire form: key, kind, the command as a JSON string, a line break, then by kind: 'j' the
+  // JSON arguments; 'r' nothing more; 'R' the JSON arguments without their byte members, a line
+  // break, the members' [key, length] list, a line break. Bytes (the whole payload for 'r', the
+  // members one after another for 'R') travel beside the text. A reply carries JSON text, or
+  // bytes that resolve the call with an ArrayBuffer.
   function invoke(cmd, args) {
     return new PromiseCtor(function (resolve, reject) {
       let text;
@@ -66,13 +104,25 @@
       try {
         const name = stringify(toText(cmd));
         bytes = bytesOf(args);
-        text = bytes ? key + 'r' + name + '\n'
-                     : key + 'j' + name + '\n' + stringify(args === undefined ? {} : args);
+        const members = bytes ? null : byteMembers(args);
+        if (bytes) {
+          text = key + 'r' + name + '\n';
+        } else if (members) {
+          text = key + 'R' + name + '\n' + stringify(members.plain) + '\n' +
+                 stringify(members.names) + '\n';
+          bytes = members.bytes;
+        } else {
+          text = key + 'j' + name + '\n' + stringify(args === undefined ? {} : args);
+        }
       } catch (error) {
         reject(toText(error));
         return;
       }
-      post(text, bytes, function (ok, reply) {
+      post(text, bytes, function (ok, reply, buffer) {
+        if (buffer !== undefined) {
+          resolve(buffer);
+          return;
+        }
         const value = parse(reply);
         if (ok) resolve(value); else reject(value);
       });

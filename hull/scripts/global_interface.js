@@ -16,11 +16,21 @@
       supportsMultipleWindows: 'supports_multiple_windows',
     },
     image: { create: 'new', fromBytes: 'from_bytes', fromPath: 'from_path', rgba: 'rgba', size: 'size' },
-    menu: { create: 'new', append: 'append', popup: 'popup', items: 'items' },
+    menu: {
+      create: 'new', append: 'append', prepend: 'prepend', insert: 'insert', remove: 'remove',
+      removeAt: 'remove_at', items: 'items', get: 'get', popup: 'popup',
+      createDefault: 'create_default', setAsAppMenu: 'set_as_app_menu',
+      setAsWindowMenu: 'set_as_window_menu', text: 'text', setText: 'set_text',
+      isEnabled: 'is_enabled', setEnabled: 'set_enabled', setAccelerator: 'set_accelerator',
+      setAsWindowsMenuForNSApp: 'set_as_windows_menu_for_nsapp',
+      setAsHelpMenuForNSApp: 'set_as_help_menu_for_nsapp', isChecked: 'is_checked',
+      setChecked: 'set_checked', setIcon: 'set_icon',
+    },
     path: {
       resolveDirectory: 'resolve_directory', resolve: 'resolve', normalize: 'normalize', join: 'join',
       dirname: 'dirname', extname: 'extname', basename: 'basename', isAbsolute: 'is_absolute',
     },
+    resources: { close: 'close' },
     tray: { create: 'new', getById: 'get_by_id', removeById: 'remove_by_id' },
     webview: {
       getAll: 'get_all_webviews', position: 'webview_position', size: 'webview_size',
@@ -83,10 +93,17 @@
       toLogical: function (size, scale) { return { width: size.width / scale, height: size.height / scale }; },
     }),
     event: events,
-    image: freeze(calls('image', commands.image)),
-    menu: freeze(calls('menu', commands.menu)),
+    // Resources are freed by the resources facility; the global object's members are fixed, so
+    // the kinds of resource carry its call.
+    image: freeze(Object.assign(calls('image', commands.image), calls('resources', commands.resources))),
+    menu: freeze(Object.assign(calls('menu', commands.menu), calls('resources', commands.resources), {
+      onItemActivated: on('hull://menu-item-activated'),
+    })),
     mocks: freeze({}),
-    path: freeze(calls('path', commands.path)),
+    path: freeze(Object.assign(calls('path', commands.path), {
+      sep: ipc.os === 'windows' ? '\\' : '/',
+      delimiter: ipc.os === 'windows' ? ';' : ':',
+    })),
     tray: freeze(calls('tray', commands.tray)),
     webview: freeze(calls('webview', commands.webview)),
     webviewWindow: freeze(calls('webview', { create: 'create_webview_window' })),

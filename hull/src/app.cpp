@@ -4,7 +4,10 @@
 #include "hull/bridge.h"
 #include "hull/fatal.h"
 #include "hull/invoke_key.h"
+#include "hull/menu.h"
 #include "hull/permission_gate.h"
+#include "hull/platform/image_codec.h"
+#include "hull/resource_table.h"
 #include "hull/scripts.h"
 #include "hull/task_pool.h"
 #include "hull/window_address.h"
@@ -59,6 +62,11 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     const PermissionGate& permissions() const override { return gate_; }
     platform::Windows& windows() override { return *backend_; }
     platform::Desktop& desktop() override { return *backend_; }
+    const platform::Folders& folders() override { return *backend_; }
+    const platform::ImageCodec& image_codec() override { return platform::system_image_codec(); }
+    ResourceTable& resources() override { return resources_; }
+    platform::Menus& menus() override { return *backend_; }
+    WindowMenus& window_menus() override { return *window_menus_; }
     EventHub& events() override { return *events_; }
 
     void call(std::string_view message, const CallSender& sender,
@@ -68,15 +76,23 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
 
     void platform_event(std::string_view event, const EventTarget& target,
                         const nlohmann::json& payload) override {
+        if (event == menu_item_activated_event)
+            window_menus_->activated(target.label, payload.at("id").get<ResourceId>(), resources_);
         events_->emit(event, target, payload);
+        // Every page hears of a closed window, so the window is named in the payload.
+        if (event == window_destroyed_event)
+            window_menus_->forget_window(payload.at("label").get_ref<const std::string&>());
         // Closing the last window ends the application.
         if (event == window_close_requested_event && backend_->window_labels().size() == 1)
             events_->emit(app_exit_requested_event, EventTarget::any(), nullptr);
     }
 
     void page_ended(const PageRef& page) override { events_->forget_page(page); }
+    // A web view's resources are its pages': they go when its top frame shows another
+    // document, and when it closes. A menu shown in a window stays there until replaced.
     void webview_pages_ended(std::string_view webview) override {
         events_->forget_webview(webview);
+        resources_.forget_webview(webview);
     }
 
     Status build() {
@@ -85,6 +101,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
             return Error{backend.error()};
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
+        window_menus_ = std::make_unique<WindowMenus>(*backend_);
 
         for (auto& facility : builtin_facilities())
             facilities_.push_back(std::move(facility));
@@ -164,6 +181,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     TaskPool blocking_pool_{"hull-blocking-worker", 16};
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<EventHub> events_;
+    ResourceTable resources_;
+    std::unique_ptr<WindowMenus> window_menus_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;
 };

@@ -1,6 +1,7 @@
 #include "hull/args.h"
 
 #include <charconv>
+#include <limits>
 #include <cstdio>
 
 namespace hull::args {
@@ -167,6 +168,93 @@ Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::str
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>();
     return wrong_type(key, value, expected);
+}
+
+Result<Bytes> bytes(const Payload& payload, Key key) {
+    constexpr std::string_view expected = "bytes (an ArrayBuffer, a typed array or an array of "
+                                          "integers from 0 to 255)";
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    const nlohmann::json& value = **found;
+    if (value.is_binary())
+        return Bytes(value.get_binary());
+    if (!value.is_array())
+        return wrong_type(key, value, expected);
+    Bytes out;
+    out.reserve(value.size());
+    for (const auto& item : value) {
+        constexpr std::string_view byte = "a byte (an integer from 0 to 255)";
+        if (item.is_number_unsigned() && item.get<std::uint64_t>() <= 255) {
+            out.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
+            continue;
+        }
+        if (item.is_number_integer())
+            return invalid(key,
+                           "invalid value: " + describe(item) + ", expected " + std::string(byte));
+        return wrong_type(key, item, byte);
+    }
+    return out;
+}
+
+namespace {
+
+constexpr std::string_view a_resource_id = "a resource id";
+
+// A value that should be a resource id. An id past the largest there can be names none.
+Result<std::uint32_t> id_of(const nlohmann::json& value, Key key) {
+    if (!value.is_number_unsigned())
+        return wrong_type(key, value, a_resource_id);
+    auto id = value.get<std::uint64_t>();
+    if (id > std::numeric_limits<std::uint32_t>::max())
+        return Error{"resource " + std::to_string(id) + " not found"};
+    return static_cast<std::uint32_t>(id);
+}
+
+} // namespace
+
+Result<std::uint32_t> resource_id(const Payload& payload, Key key) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    return id_of(**found, key);
+}
+
+Result<std::optional<std::uint32_t>> optional_resource_id(const Payload& payload, Key key) {
+    auto found = optional_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    if (!*found || (*found)->is_null())
+        return std::optional<std::uint32_t>{};
+    auto id = id_of(**found, key);
+    if (!id)
+        return Error{id.error()};
+    return std::optional<std::uint32_t>(*id);
+}
+
+Result<std::vector<std::uint32_t>> resource_id_list(const Payload& payload, Key key) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    if (!(*found)->is_array())
+        return wrong_type(key, **found, "a list of resource ids");
+    std::vector<std::uint32_t> ids;
+    for (const auto& item : **found) {
+        auto id = id_of(item, key);
+        if (!id)
+            return Error{id.error()};
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
+Result<bool> boolean(const Payload& payload, Key key) {
+    auto found = required_value(payload, key);
+    if (!found)
+        return Error{found.error()};
+    if (!(*found)->is_boolean())
+        return wrong_type(key, **found, "true or false");
+    return (*found)->get<bool>();
 }
 
 Result<double> number(const Payload& payload, Key key, std::string_view expected) {

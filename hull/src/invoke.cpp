@@ -23,9 +23,16 @@ void ReplyChannel::drop() {
         reject("the command ended without a reply");
 }
 
-void ReplyChannel::send(bool ok, std::string json) {
+void ReplyChannel::resolve(nlohmann::json value) {
+    if (value.is_binary())
+        send({true, true, {}, Bytes(std::move(static_cast<Bytes&>(value.get_binary())))});
+    else
+        send({true, false, to_json_text(value), {}});
+}
+
+void ReplyChannel::send(Reply reply) {
     if (auto sink = std::exchange(sink_, nullptr))
-        sink(ok, std::move(json));
+        sink(std::move(reply));
 }
 
 } // namespace hull

@@ -55,9 +55,9 @@ class BridgeTest : public ::testing::Test, public GeneratedFacilityContext {
         Answer answer;
         hull::CallSender sender{window, hull::PageRef{window, 1, 1},
                                 origin ? origin : hull::origin_of(page), page};
-        bridge_->receive(message, sender, [&](bool ok, std::string text) {
+        bridge_->receive(message, sender, [&](hull::Reply reply) {
             EXPECT_FALSE(answer.answered) << "answered twice";
-            answer = Answer{true, ok, json::parse(text)};
+            answer = Answer{true, reply.ok, json::parse(*reply.json())};
         });
         return answer;
     }
@@ -234,6 +234,81 @@ TEST_F(BridgeTest, PassesRawAndBase64BytesToTheHandler) {
     auto decoded = hull::base64_decode("AQI=");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, (hull::Bytes{1, 2}));
+}
+
+TEST(Base64, EncodesWithPaddingAndDecodesBack) {
+    const struct {
+        hull::Bytes bytes;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{0}, "AA=="},
+        {{255, 1}, "/wE="},
+        {{0, 127, 128}, "AH+A"},
+        {{1, 2, 3, 4}, "AQIDBA=="},
+        {{251, 255, 191, 0, 62}, "+/+/AD4="},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(hull::base64_encode(bytes), text);
+        auto back = hull::base64_decode(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(*back, bytes) << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+hull::Result<hull::Payload> payload_of(const std::string& envelope) {
+    auto header = hull::read_call_header(envelope);
+    if (!header)
+        return hull::Error{header.error()};
+    return hull::read_call_payload(*header);
+}
+
+TEST(BridgeMessage, PutsByteMembersBackIntoTheirArgumentObject) {
+    struct Case {
+        std::string envelope;
+        json expected;
+    } cases[] = {
+        {"R\"c\"\n{\"w\":2}\n[[\"rgba\",3],[\"more\",1]]\n\x01\x02\x03\xff",
+         {{"w", 2}, {"rgba", json::binary({1, 2, 3})}, {"more", json::binary({0xff})}}},
+        {"B\"c\"\n{}\n[[\"bytes\",2]]\nAQI=", {{"bytes", json::binary({1, 2})}}},
+        {"R\"c\"\n{}\n[[\"empty\",0]]\n", {{"empty", json::binary({})}}},
+        {"R\"c\"\n{\"a\":\"\\n\"}\n[[\"b\",1]]\n\n", {{"a", "\n"}, {"b", json::binary({'\n'})}}},
+    };
+    for (const auto& c : cases) {
+        auto payload = payload_of(c.envelope);
+        ASSERT_TRUE(payload) << payload.error();
+        EXPECT_EQ(std::get<json>(*payload), c.expected) << c.envelope;
+    }
+}
+
+TEST(BridgeMessage, RefusesByteMembersThatDoNotFit) {
+    const std::string listed = "bridge message refused: its byte members are not listed";
+    const std::string sums = "bridge message refused: its byte members do not add up";
+    struct Case {
+        std::string envelope;
+        std::string rejection;
+    } cases[] = {
+        {"R\"c\"\n{}", listed},
+        {"R\"c\"\n{}\n[[\"a\",1]]", listed},
+        {"R\"c\"\n{\"a\":1}\n[[\"a\",1]]\nx", listed},
+        {"R\"c\"\n{}\n[[\"a\",-1]]\nx", listed},
+        {"R\"c\"\n{}\n[[\"a\"]]\nx", listed},
+        {"R\"c\"\n{}\n[[\"a\",2]]\nx", sums},
+        {"R\"c\"\n{}\n[[\"a\",1]]\nxy", sums},
+        {"R\"c\"\n[]\n[]\n", "bridge message refused: byte members need an argument object"},
+        {"R\"c\"\n{}\n{}\n", "bridge message refused: byte members need an argument object"},
+        {"R\"c\"\n{\n[]\n", "bridge message refused: it is not valid JSON"},
+        {"B\"c\"\n{}\n[[\"a\",1]]\n!", "bridge message refused: bytes are not base64 text"},
+    };
+    for (const auto& c : cases) {
+        auto payload = payload_of(c.envelope);
+        ASSERT_FALSE(payload) << c.envelope;
+        EXPECT_EQ(payload.error(), c.rejection) << c.envelope;
+    }
 }
 
 } // namespace

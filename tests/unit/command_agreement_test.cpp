@@ -18,9 +18,8 @@ namespace {
 
 using Commands = std::map<std::string, std::set<std::string>>; // facility -> command names
 
-// Granted today without a facility that serves them: the tray has none at all, and these
-// facilities are registered but do not serve their commands yet.
-const std::set<std::string> unserved = {"tray", "path", "image", "menu", "resources"};
+// Granted today without a facility that serves them: the tray has none at all.
+const std::set<std::string> unserved = {"tray"};
 
 Commands granted() {
     Commands out;

@@ -29,8 +29,7 @@ TEST(CommandRouter, ClaimsOnlyGreetAndRepliesOnce) {
     solvane::CommandRouter router;
     for (const char* declined : {"Greet", "greet ", "greeting", "gree", "plugin:app|greet", ""}) {
         int replies = 0;
-        auto declined_request =
-            request(declined, {{"name", "x"}}, [&](bool, std::string) { ++replies; });
+        auto declined_request = request(declined, {{"name", "x"}}, [&](hull::Reply) { ++replies; });
         EXPECT_FALSE(router.handle(std::move(declined_request))) << declined;
         EXPECT_FALSE(declined_request.reply.answered())
             << "a declined request stays with the caller";
@@ -38,7 +37,7 @@ TEST(CommandRouter, ClaimsOnlyGreetAndRepliesOnce) {
         EXPECT_EQ(replies, 1);
     }
     std::vector<std::pair<bool, std::string>> replies;
-    auto sink = [&](bool ok, std::string text) { replies.emplace_back(ok, std::move(text)); };
+    auto sink = [&](hull::Reply reply) { replies.emplace_back(reply.ok, *reply.json()); };
     EXPECT_TRUE(router.handle(request("greet", {{"name", "a\"b\n"}}, sink)));
     EXPECT_TRUE(router.handle(request("greet", {{"name", 42}}, sink)));
     ASSERT_EQ(replies.size(), 2u);

@@ -60,16 +60,17 @@ class DispatcherTest : public ::testing::Test, public GeneratedFacilityContext {
   protected:
     std::pair<bool, json> dispatch(const std::string& command, json args) {
         std::promise<std::pair<bool, json>> answer;
-        dispatcher_.dispatch(hull::InvokeRequest{command,
-                                                 std::move(args),
-                                                 hull::ReplyChannel([&](bool ok, std::string text) {
-                                                     answer.set_value({ok, json::parse(text)});
-                                                 }),
-                                                 "main",
-                                                 "main",
-                                                 hull::Origin{true, {}},
-                                                 {},
-                                                 hull::PageRef{"main", 4, 9}});
+        dispatcher_.dispatch(
+            hull::InvokeRequest{command,
+                                std::move(args),
+                                hull::ReplyChannel([&](hull::Reply reply) {
+                                    answer.set_value({reply.ok, json::parse(*reply.json())});
+                                }),
+                                "main",
+                                "main",
+                                hull::Origin{true, {}},
+                                {},
+                                hull::PageRef{"main", 4, 9}});
         return answer.get_future().get();
     }
 
@@ -119,7 +120,7 @@ TEST_F(DispatcherTest, RefusesWhatDoesNotDecodeOrRouteAndWhatThrows) {
 
 TEST(ReplyChannel, AnswersOnceAndRejectsWhenDroppedUnanswered) {
     std::vector<std::pair<bool, std::string>> sent;
-    auto sink = [&](bool ok, std::string text) { sent.emplace_back(ok, std::move(text)); };
+    auto sink = [&](hull::Reply reply) { sent.emplace_back(reply.ok, *reply.json()); };
     {
         hull::ReplyChannel answered(sink);
         answered.resolve(json{{"a", 1}});
@@ -134,6 +135,22 @@ TEST(ReplyChannel, AnswersOnceAndRejectsWhenDroppedUnanswered) {
                         {true, R"({"a":1})"},
                         {false, R"("the command ended without a reply")"},
                         {false, R"("the command ended without a reply")"}}));
+}
+
+TEST(ReplyChannel, ResolvesABinaryValueWithItsBytesAndAnythingElseWithJson) {
+    std::vector<hull::Reply> sent;
+    auto sink = [&](hull::Reply reply) { sent.push_back(std::move(reply)); };
+    hull::ReplyChannel(sink).resolve(json::binary({0, 1, 255}));
+    hull::ReplyChannel(sink).resolve(json{{"nested", json::binary({1})}});
+    hull::ReplyChannel(sink).resolve(json::binary({}));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].bytes, (hull::Bytes{0, 1, 255}));
+    EXPECT_EQ(sent[0].json(), nullptr);
+    ASSERT_NE(sent[1].json(), nullptr);
+    EXPECT_EQ(*sent[1].json(), R"({"nested":{"bytes":[1],"subtype":null}})");
+    EXPECT_TRUE(sent[2].is_bytes);
+    EXPECT_EQ(sent[2].bytes, hull::Bytes{});
+    EXPECT_TRUE(sent[0].ok && sent[1].ok && sent[2].ok);
 }
 
 TEST(TaskPool, RunsEveryTaskOnItsNamedThreadsAndFinishesThemBeforeItEnds) {

@@ -5,16 +5,24 @@
 #include "hull/event_hub.h"
 #include "hull/facility.h"
 #include "hull/platform/desktop.h"
+#include "hull/platform/folders.h"
+#include "hull/menu.h"
+#include "hull/platform/image_codec.h"
+#include "hull/platform/menus.h"
+#include "hull/resource_table.h"
 #include "hull/platform/pages.h"
 #include "hull/platform/windows.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
 // The operating system as the platform's facilities see it, held in plain data: windows with
-// a state each, monitors, a pointer, and the pages that received native messages.
+// a state each, monitors, a pointer, folders, and the pages that received native messages.
 class FakePlatform : public hull::platform::Windows,
                      public hull::platform::Desktop,
+                     public hull::platform::Folders,
+                     public hull::platform::Menus,
                      public hull::platform::Pages {
   public:
     std::vector<std::pair<std::string, hull::platform::WindowState>> windows;
@@ -24,6 +32,15 @@ class FakePlatform : public hull::platform::Windows,
     hull::Theme desktop_theme = hull::Theme::light;
     std::vector<std::string> toggled;
     std::vector<std::pair<hull::PageRef, nlohmann::json>> delivered;
+    std::map<hull::platform::Folder, std::string> folders;
+    std::map<std::string, std::optional<hull::platform::MenuView>> menu_bars; // by window
+    std::size_t menu_bar_updates = 0;
+    struct Popup {
+        std::string window;
+        hull::platform::MenuView menu;
+        std::optional<hull::platform::Position> at;
+    };
+    std::vector<Popup> popups;
 
     std::vector<std::string> window_labels() const override {
         std::vector<std::string> labels;
@@ -58,6 +75,21 @@ class FakePlatform : public hull::platform::Windows,
     std::optional<std::size_t> primary_monitor() const override { return primary; }
     hull::platform::Position cursor_position() const override { return pointer; }
     hull::Theme theme() const override { return desktop_theme; }
+    std::optional<std::string> folder(hull::platform::Folder which) const override {
+        auto found = folders.find(which);
+        return found == folders.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    hull::Status show_window_menu(std::string_view window,
+                                  const std::optional<hull::platform::MenuView>& menu) override {
+        menu_bars.insert_or_assign(std::string(window), menu);
+        ++menu_bar_updates;
+        return hull::success();
+    }
+    hull::Status popup_menu(std::string_view window, const hull::platform::MenuView& menu,
+                            std::optional<hull::platform::Position> at) override {
+        popups.push_back({std::string(window), menu, at});
+        return hull::success();
+    }
     void deliver(const hull::PageRef& page, std::string json) override {
         delivered.emplace_back(page, nlohmann::json::parse(json));
     }
@@ -73,6 +105,13 @@ class GeneratedFacilityContext : public hull::FacilityContext {
     const hull::PermissionGate& permissions() const override { return gate_; }
     hull::platform::Windows& windows() override { return platform_; }
     hull::platform::Desktop& desktop() override { return platform_; }
+    const hull::platform::Folders& folders() override { return platform_; }
+    const hull::platform::ImageCodec& image_codec() override {
+        return hull::platform::system_image_codec();
+    }
+    hull::ResourceTable& resources() override { return resources_; }
+    hull::platform::Menus& menus() override { return platform_; }
+    hull::WindowMenus& window_menus() override { return window_menus_; }
     hull::EventHub& events() override { return events_; }
 
   protected:
@@ -80,6 +119,8 @@ class GeneratedFacilityContext : public hull::FacilityContext {
     hull::PermissionGate gate_{context_.authority};
     FakePlatform platform_;
     hull::EventHub events_{platform_};
+    hull::ResourceTable resources_;
+    hull::WindowMenus window_menus_{platform_};
     hull::TaskPool async_{"test-async", 2};
     hull::TaskPool blocking_{"test-blocking", 2};
 };

@@ -110,16 +110,17 @@ class OpenerCommands : public ::testing::Test, public GeneratedFacilityContext {
   protected:
     std::pair<bool, json> run(const char* command, hull::Payload payload) {
         std::promise<std::pair<bool, json>> answer;
-        dispatcher_.dispatch(hull::InvokeRequest{std::string("plugin:opener|") + command,
-                                                 std::move(payload),
-                                                 hull::ReplyChannel([&](bool ok, std::string text) {
-                                                     answer.set_value({ok, json::parse(text)});
-                                                 }),
-                                                 "main",
-                                                 "main",
-                                                 hull::Origin{true, {}},
-                                                 {},
-                                                 {}});
+        dispatcher_.dispatch(
+            hull::InvokeRequest{std::string("plugin:opener|") + command,
+                                std::move(payload),
+                                hull::ReplyChannel([&](hull::Reply reply) {
+                                    answer.set_value({reply.ok, json::parse(*reply.json())});
+                                }),
+                                "main",
+                                "main",
+                                hull::Origin{true, {}},
+                                {},
+                                {}});
         return answer.get_future().get();
     }
 

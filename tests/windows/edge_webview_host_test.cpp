@@ -71,6 +71,9 @@ class EdgeWebviewHost : public ::testing::Test {
     static std::string reply(std::uint64_t id, bool ok, const std::string& value) {
         return json{{"hull", "reply"}, {"id", id}, {"ok", ok}, {"json", value}}.dump();
     }
+    static std::string bytes_reply(std::uint64_t id, const std::string& base64) {
+        return json{{"hull", "reply"}, {"id", id}, {"ok", true}, {"bytes", base64}}.dump();
+    }
     static std::string event(const std::string& value) {
         return json{{"hull", "event"}, {"json", value}}.dump();
     }
@@ -226,7 +229,7 @@ TEST_F(EdgeWebviewHost, TakesACallFromTheTopFrameWithItsAddressAndRepliesThere) 
     EXPECT_EQ(calls_[0].sender.document_origin, "https://app.example");
     EXPECT_EQ(calls_[0].sender.document_url, "https://app.example/index.html");
 
-    calls_[0].reply(true, "\"Hello\"");
+    calls_[0].answer(true, "\"Hello\"");
     EXPECT_TRUE(runtime().webview.received.empty()) << "replies go through the UI thread";
     run_posted();
     EXPECT_EQ(runtime().webview.received, std::vector<std::string>{reply(7, true, "\"Hello\"")});
@@ -252,8 +255,8 @@ TEST_F(EdgeWebviewHost, TakesCallsFromChildFramesWithTheirOwnAddressesAndReplies
     EXPECT_EQ(calls_[0].sender.page, page(2, 1));
     EXPECT_EQ(calls_[1].sender.page, page(3, 1)) << "each frame is told apart, nested ones too";
 
-    calls_[0].reply(false, "\"refused\"");
-    calls_[1].reply(true, "null");
+    calls_[0].answer(false, "\"refused\"");
+    calls_[1].answer(true, "null");
     run_posted();
     EXPECT_EQ(second.received, std::vector<std::string>{reply(3, false, "\"refused\"")});
     EXPECT_EQ(nested.received, std::vector<std::string>{reply(4, true, "null")});
@@ -337,7 +340,7 @@ TEST_F(EdgeWebviewHost, DropsRepliesAndMessagesWhoseDocumentOrFrameIsGone) {
     EXPECT_EQ(removed.messages.size() + removed.content_loading.size() + removed.destroyed.size(),
               0u);
     for (auto& call : calls_)
-        call.reply(true, "1");
+        call.answer(true, "1");
     run_posted();
     for (const auto& call : calls_)
         host->deliver(call.sender.page, R"("news")");
@@ -346,7 +349,7 @@ TEST_F(EdgeWebviewHost, DropsRepliesAndMessagesWhoseDocumentOrFrameIsGone) {
     EXPECT_EQ(kept.received, (std::vector<std::string>{reply(3, true, "1"), event(R"("news")")}));
 
     replaced.post(app_page, page_call(1, L"again"));
-    calls_.back().reply(true, "3");
+    calls_.back().answer(true, "3");
     run_posted();
     host->deliver(calls_.back().sender.page, "null");
     EXPECT_EQ(replaced.received, (std::vector<std::string>{reply(1, true, "3"), event("null")}))
@@ -358,7 +361,7 @@ TEST_F(EdgeWebviewHost, DropsRepliesAndMessagesForTheTopFramesDocumentBefore) {
     runtime().webview.load_new_document();
     runtime().webview.post(app_page, page_call(1, L"before"));
     runtime().webview.load_new_document();
-    calls_[0].reply(true, "1");
+    calls_[0].answer(true, "1");
     run_posted();
     host->deliver(page(0, 1), R"("news")");
     EXPECT_TRUE(runtime().webview.received.empty());
@@ -425,11 +428,23 @@ TEST_F(EdgeWebviewHost, AReplyFromAWorkerReachesThePageThroughTheUiThread) {
     auto host = created();
     runtime().webview.post(app_page, page_call(9, L"KEY"));
     ASSERT_EQ(calls_.size(), 1u);
-    std::thread worker([&] { calls_[0].reply(true, "\"late\""); });
+    std::thread worker([&] { calls_[0].answer(true, "\"late\""); });
     worker.join();
     EXPECT_TRUE(runtime().webview.received.empty());
     run_posted();
     EXPECT_EQ(runtime().webview.received, std::vector<std::string>{reply(9, true, "\"late\"")});
+}
+
+TEST_F(EdgeWebviewHost, RepliesBytesAsBase64TextOverTheTextChannel) {
+    auto host = created();
+    runtime().webview.post(app_page, page_call(4, L"KEY"));
+    runtime().webview.post(app_page, page_call(5, L"KEY"));
+    ASSERT_EQ(calls_.size(), 2u);
+    calls_[0].reply(hull::Reply{true, true, {}, {0, 127, 128, 255}});
+    calls_[1].reply(hull::Reply{true, true, {}, {}});
+    run_posted();
+    EXPECT_EQ(runtime().webview.received,
+              (std::vector<std::string>{bytes_reply(4, "AH+A/w=="), bytes_reply(5, "")}));
 }
 
 TEST_F(EdgeWebviewHost, OpensNoSecondWindowForANewWindowRequest) {
@@ -462,7 +477,7 @@ TEST_F(EdgeWebviewHost, ReleasesEveryReferenceAndClosesTheWebViewWhenGone) {
     }
     // A reply that comes after the web view has gone is dropped, not delivered to freed memory.
     for (auto& call : calls_)
-        call.reply(true, "null");
+        call.answer(true, "null");
     run_posted();
     EXPECT_TRUE(runtime().webview.received.empty());
     EXPECT_TRUE(nested.received.empty());

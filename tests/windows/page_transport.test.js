@@ -91,6 +91,35 @@ test('the bytes of a view are its own, not its whole buffer', () => {
   ]);
 });
 
+test('byte members leave as base64 after the listed members, with the kind for it', () => {
+  const page = frame();
+  page.invoke('plugin:image|new', { rgba: new Uint8Array([1, 2, 3]), width: 1, extra: new Uint8Array([4]).buffer });
+  assert.deepStrictEqual(page.posted, [`1:${origin}\n${key}B"plugin:image|new"\n{"width":1}\n` +
+    `[["rgba",3],["extra",1]]\n${Buffer.from([1, 2, 3, 4]).toString('base64')}`]);
+});
+
+test('a reply of bytes resolves with an ArrayBuffer of exactly those bytes', async () => {
+  const cases = [[], [0], [255, 1], [0, 127, 128], [1, 2, 3, 4], [251, 255, 191, 0, 62],
+    Array.from({ length: 256 }, (_, i) => i)];
+  for (const bytes of cases) {
+    const page = frame();
+    const answer = page.invoke('plugin:image|rgba', { rid: 1 });
+    page.deliver({ hull: 'reply', id: 1, ok: true, bytes: Buffer.from(bytes).toString('base64') });
+    const buffer = await answer;
+    assert.strictEqual(Object.prototype.toString.call(buffer), '[object ArrayBuffer]');
+    assert.deepStrictEqual(Array.from(new Uint8Array(buffer)), bytes, `bytes ${JSON.stringify(bytes)}`);
+  }
+});
+
+test('a reply with both text and bytes, or bytes that are not text, settles nothing', async () => {
+  const page = frame();
+  const pending = page.invoke('plugin:image|rgba', { rid: 1 });
+  page.deliver({ hull: 'reply', id: 1, ok: true, json: 'null', bytes: 'AA==' });
+  page.deliver({ hull: 'reply', id: 1, ok: true, bytes: [1, 2] });
+  page.deliver(reply(1, true, 'settled once'));
+  assert.strictEqual(await pending, 'settled once');
+});
+
 test('a refused call is rejected with the error value', async () => {
   const page = frame();
   const refused = page.invoke('greet', {});

@@ -14,6 +14,10 @@ class RecordingBackendEvents final : public hull::BackendEvents {
         std::string message;
         hull::CallSender sender;
         hull::ReplyChannel::Sink reply;
+
+        void answer(bool ok, std::string json) {
+            reply(hull::Reply{ok, false, std::move(json), {}});
+        }
     };
     struct PlatformEvent {
         std::string event;

@@ -7,11 +7,13 @@
 #include "gtk_close_guard.h"
 #include "gtk_desktop.h"
 #include "gtk_file_drops.h"
+#include "gtk_menus.h"
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
 #include "gtk_permission_requests.h"
 #include "gtk_popups.h"
+#include "linux_folders.h"
 #include "gtk_window_events.h"
 #include "gtk_window_settings.h"
 #include "gtk_window_state.h"
@@ -205,6 +207,30 @@ class GtkBackend final : public Backend {
     platform::Position cursor_position() const override { return gtk_desktop::cursor_position(); }
     Theme theme() const override { return gtk_desktop::theme(); }
 
+    // Folders.
+    std::optional<std::string> folder(platform::Folder which) const override {
+        return linux_folders::folder(which);
+    }
+
+    // Menus.
+    Status show_window_menu(std::string_view window,
+                            const std::optional<platform::MenuView>& menu) override {
+        const WindowRecord* record = find_window(window);
+        if (!record)
+            return Error{"window `" + std::string(window) + "` not found"};
+        gtk_menus::show_menu_bar(menu_target(*record), menu);
+        return success();
+    }
+
+    Status popup_menu(std::string_view window, const platform::MenuView& menu,
+                      std::optional<platform::Position> at) override {
+        const WindowRecord* record = find_window(window);
+        if (!record)
+            return Error{"window `" + std::string(window) + "` not found"};
+        gtk_menus::popup(menu_target(*record), menu, at);
+        return success();
+    }
+
     // Pages.
     void deliver(const PageRef& page, std::string json) override {
         if (const WindowRecord* record = find_webview(page.webview))
@@ -271,6 +297,16 @@ class GtkBackend final : public Backend {
         return true;
     }
 
+    // An activated item tells the window's pages; Quit ends the program with status 0.
+    gtk_menus::MenuTarget menu_target(const WindowRecord& record) {
+        return {record.window, record.view,
+                [this, label = record.label](std::uint32_t id) {
+                    events_.platform_event(menu_item_activated_event, EventTarget::window(label),
+                                           {{"id", id}});
+                },
+                [] { gtk_main_quit(); }};
+    }
+
     // Downloads tell the page that started them; one with no page of ours tells every page.
     void download_event(WebKitWebView* view, std::string_view event,
                         const nlohmann::json& payload) {
@@ -316,12 +352,13 @@ class GtkBackend final : public Backend {
                           std::move(call->document_origin), std::move(call->document_url)};
         auto pending = std::make_shared<PendingReply>(
             self, WEBKIT_USER_MESSAGE(g_object_ref(message)), view, record->id);
-        self->events_.call(call->text, sender, [pending](bool ok, std::string json) {
+        self->events_.call(call->text, sender, [pending](Reply reply) {
             WebKitUserMessage* answered = std::exchange(pending->message, nullptr);
             pending->backend->post([backend = pending->backend, view = pending->view,
-                                    id = pending->view_id, answered, ok, json = std::move(json)] {
+                                    id = pending->view_id, answered,
+                                    reply = std::move(reply)]() mutable {
                 if (backend->alive(view, id))
-                    page_channel::answer_call(answered, ok, json);
+                    page_channel::answer_call(answered, std::move(reply));
                 g_object_unref(answered);
             });
         });

@@ -42,9 +42,27 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUse
     return ended;
 }
 
-void answer_call(WebKitUserMessage* message, bool ok, const std::string& json) {
-    webkit_user_message_send_reply(
-        message, webkit_user_message_new("hull-reply", g_variant_new("(bs)", ok, json.c_str())));
+namespace {
+
+GVariant* bytes_reply(Bytes&& bytes) {
+    auto* owned = new Bytes(std::move(bytes));
+    GBytes* data = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer bytes) { delete static_cast<Bytes*>(bytes); },
+        owned);
+    GVariant* array = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, data, TRUE);
+    g_bytes_unref(data);
+    return g_variant_new_tuple(&array, 1);
+}
+
+} // namespace
+
+void answer_call(WebKitUserMessage* message, Reply reply) {
+    GVariant* parameters = nullptr;
+    if (const std::string* json = reply.json())
+        parameters = g_variant_new("(bs)", reply.ok, json->c_str());
+    else
+        parameters = bytes_reply(std::move(reply.bytes));
+    webkit_user_message_send_reply(message, webkit_user_message_new("hull-reply", parameters));
 }
 
 void send_to_page(WebKitWebView* view, const PageRef& page, const std::string& json) {

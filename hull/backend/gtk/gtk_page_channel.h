@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hull/bridge.h"
+#include "hull/invoke.h"
 #include "hull/page_ref.h"
 
 #include <webkit2/webkit2.h>
@@ -26,7 +27,8 @@ std::optional<IncomingCall> read_call(WebKitUserMessage* message);
 // The frame and document a "document ended" notice names.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUserMessage* message);
 
-void answer_call(WebKitUserMessage* message, bool ok, const std::string& json);
+// Settles the call: JSON text travels as `(bs)`, bytes as `(ay)` without being copied here.
+void answer_call(WebKitUserMessage* message, Reply reply);
 
 // Native -> page: the extension hands `json` to that document's receiver, if it is current.
 void send_to_page(WebKitWebView* view, const PageRef& page, const std::string& json);

@@ -404,13 +404,13 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
     ReplyChannel::Sink reply_to(PageRef page, std::uint64_t id) {
-        return [weak = weak_from_this(), post = setup_.post, page = std::move(page),
-                id](bool ok, std::string json) {
-            post([weak, page, id, ok, json = std::move(json)] {
-                if (auto self = weak.lock())
-                    self->post_to(page, reply_message(id, ok, json));
-            });
-        };
+        return
+            [weak = weak_from_this(), post = setup_.post, page = std::move(page), id](Reply reply) {
+                post([weak, page, id, reply = std::move(reply)] {
+                    if (auto self = weak.lock())
+                        self->post_to(page, reply_message(id, reply));
+                });
+            };
     }
 
     HWND parent_;

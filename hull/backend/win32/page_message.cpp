@@ -1,5 +1,6 @@
 #include "page_message.h"
 
+#include "hull/bridge_message.h"
 #include "hull/origin.h"
 #include "hull/windows_text.h"
 
@@ -35,8 +36,13 @@ std::optional<PageCall> parse_page_call(std::wstring_view text) {
     return call;
 }
 
-std::string reply_message(std::uint64_t id, bool ok, std::string_view json) {
-    return dump({{"hull", "reply"}, {"id", id}, {"ok", ok}, {"json", json}});
+std::string reply_message(std::uint64_t id, const Reply& reply) {
+    nlohmann::json message{{"hull", "reply"}, {"id", id}, {"ok", reply.ok}};
+    if (const std::string* json = reply.json())
+        message["json"] = *json;
+    else
+        message["bytes"] = base64_encode(reply.bytes);
+    return dump(message);
 }
 
 std::string event_message(std::string_view json) {

@@ -10,6 +10,8 @@
 #include "webview_host.h"
 #include "webview_runtime.h"
 #include "win32_desktop.h"
+#include "win32_folders.h"
+#include "win32_menus.h"
 
 #include <windows.h>
 
@@ -27,8 +29,10 @@ struct WindowRecord {
     HWND window = nullptr;
     const WindowSettings* settings = nullptr;
     std::unique_ptr<WebviewHost> host;
-    platform::Size size;         // last reported client size
-    platform::Position position; // last reported window position
+    std::unique_ptr<win32_menus::NativeMenu> menu;              // its menu bar
+    std::optional<std::pair<LONG_PTR, RECT>> before_fullscreen; // style and place
+    platform::Size size;                                        // last reported client size
+    platform::Position position;                                // last reported window position
 };
 
 HICON icon_handle(const std::optional<RgbaImage>& icon) {
@@ -135,6 +139,8 @@ class Win32Backend final : public Backend {
         MSG message;
         // GetMessage sleeps until a message arrives.
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (translate_accelerator(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -244,6 +250,48 @@ class Win32Backend final : public Backend {
     platform::Position cursor_position() const override { return win32_desktop::cursor_position(); }
     Theme theme() const override { return win32_desktop::theme(); }
 
+    // Folders.
+    std::optional<std::string> folder(platform::Folder which) const override {
+        return win32_folders::folder(which);
+    }
+
+    // Menus.
+    Status show_window_menu(std::string_view label,
+                            const std::optional<platform::MenuView>& menu) override {
+        WindowRecord* record = find(label);
+        if (!record)
+            return Error{"window `" + std::string(label) + "` not found"};
+        auto shown = menu ? std::make_unique<win32_menus::NativeMenu>(*menu, true) : nullptr;
+        if (!SetMenu(record->window, shown ? shown->handle() : nullptr))
+            return Error{"cannot show the menu: " + system_error_text(GetLastError())};
+        record->menu = std::move(shown); // the one it replaced goes only now
+        DrawMenuBar(record->window);
+        return success();
+    }
+
+    // Runs the menu until it is chosen from or dismissed, as context menus do.
+    Status popup_menu(std::string_view label, const platform::MenuView& menu,
+                      std::optional<platform::Position> at) override {
+        WindowRecord* record = find(label);
+        if (!record)
+            return Error{"window `" + std::string(label) + "` not found"};
+        win32_menus::NativeMenu popup(menu, false);
+        POINT point{};
+        if (at) {
+            point = {static_cast<LONG>(at->x), static_cast<LONG>(at->y)};
+            ClientToScreen(record->window, &point);
+        } else {
+            GetCursorPos(&point);
+        }
+        SetForegroundWindow(record->window);
+        auto chosen = static_cast<UINT>(
+            TrackPopupMenu(popup.handle(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, point.x,
+                           point.y, 0, record->window, nullptr));
+        if (auto command = popup.command(chosen))
+            menu_command(*record, *command);
+        return success();
+    }
+
     // Pages.
     void deliver(const PageRef& page, std::string json) override {
         if (const WindowRecord* record = find(page.webview); record && record->host)
@@ -274,7 +322,7 @@ class Win32Backend final : public Backend {
         return success();
     }
 
-    const WindowRecord* find(std::string_view label) const {
+    WindowRecord* find(std::string_view label) const {
         for (const auto& record : windows_)
             if (record->settings->label == label)
                 return record.get();
@@ -445,13 +493,119 @@ class Win32Backend final : public Backend {
                 self->window_event(*record, window_close_requested_event, nullptr);
             DestroyWindow(window);
             return 0;
+        case WM_COMMAND:
+            // From the menu bar (0) or an accelerator (1); a control's notification has lparam.
+            if (record && record->menu && HIWORD(wparam) <= 1 && lparam == 0) {
+                if (auto command = record->menu->command(LOWORD(wparam)))
+                    self->menu_command(*record, *command);
+                return 0;
+            }
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_DESTROY:
+            // The window would destroy its menu; the record owns it.
+            if (record && record->menu)
+                SetMenu(window, nullptr);
             if (record)
                 self->destroyed(window);
             return 0;
         default:
             return DefWindowProcW(window, message, wparam, lparam);
         }
+    }
+
+    // A key that one of a window's menu items answers is that item's command, wherever in the
+    // window the key went.
+    bool translate_accelerator(MSG& message) {
+        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        WindowRecord* record = root ? find(root) : nullptr;
+        return record && record->menu && record->menu->accelerators() &&
+               TranslateAcceleratorW(root, record->menu->accelerators(), &message);
+    }
+
+    // An item the user chose: the page hears of it, or the predefined item does its action.
+    void menu_command(WindowRecord& record, const win32_menus::MenuCommand& command) {
+        using platform::PredefinedItem;
+        if (command.kind != platform::MenuView::Kind::predefined) {
+            window_event(record, menu_item_activated_event, {{"id", command.id}});
+            return;
+        }
+        HWND window = record.window;
+        switch (command.predefined) {
+        case PredefinedItem::minimize:
+            ShowWindow(window, SW_MINIMIZE);
+            return;
+        case PredefinedItem::maximize:
+            ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+            return;
+        case PredefinedItem::fullscreen:
+            return toggle_fullscreen(record);
+        case PredefinedItem::close_window:
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            return;
+        case PredefinedItem::quit:
+            PostQuitMessage(0);
+            return;
+        case PredefinedItem::about:
+            MessageBoxW(
+                window,
+                widen(context_.package.name + " " + context_.package.version.to_string()).c_str(),
+                L"About", MB_OK | MB_ICONINFORMATION);
+            return;
+        case PredefinedItem::copy:
+        case PredefinedItem::cut:
+        case PredefinedItem::paste:
+        case PredefinedItem::select_all:
+        case PredefinedItem::undo:
+        case PredefinedItem::redo:
+            // The web view's own keys: the runtime edits the page it shows.
+            return send_editing_keys(record, command.predefined);
+        case PredefinedItem::separator:
+            return;
+        }
+    }
+
+    static void send_editing_keys(const WindowRecord& record, platform::PredefinedItem item) {
+        using platform::PredefinedItem;
+        WORD key = item == PredefinedItem::copy         ? 'C'
+                   : item == PredefinedItem::cut        ? 'X'
+                   : item == PredefinedItem::paste      ? 'V'
+                   : item == PredefinedItem::select_all ? 'A'
+                   : item == PredefinedItem::undo       ? 'Z'
+                                                        : 'Y';
+        SetForegroundWindow(record.window);
+        if (record.host)
+            record.host->focus();
+        INPUT keys[4]{};
+        for (INPUT& input : keys)
+            input.type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = VK_CONTROL;
+        keys[1].ki.wVk = key;
+        keys[2].ki = {key, 0, KEYEVENTF_KEYUP, 0, 0};
+        keys[3].ki = {VK_CONTROL, 0, KEYEVENTF_KEYUP, 0, 0};
+        SendInput(4, keys, sizeof(INPUT));
+    }
+
+    // Full screen: no frame, covering the window's monitor; again, back as it was.
+    static void toggle_fullscreen(WindowRecord& record) {
+        HWND window = record.window;
+        if (auto before = std::exchange(record.before_fullscreen, std::nullopt)) {
+            SetWindowLongPtrW(window, GWL_STYLE, before->first);
+            const RECT& place = before->second;
+            SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, SWP_NOZORDER | SWP_FRAMECHANGED);
+            return;
+        }
+        RECT place;
+        GetWindowRect(window, &place);
+        LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        record.before_fullscreen = {style, place};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        SetWindowLongPtrW(window, GWL_STYLE, style & ~(WS_CAPTION | WS_THICKFRAME));
+        const RECT& area = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_FRAMECHANGED);
     }
 
     void theme_changed() {

@@ -47,4 +47,18 @@ Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::str
 // A required number, integer or not.
 Result<double> number(const Payload& payload, Key key, std::string_view expected);
 
+// Required bytes: a byte member of the arguments (an ArrayBuffer or typed array from the page),
+// or an array of integers from 0 to 255.
+Result<Bytes> bytes(const Payload& payload, Key key);
+
+// A required resource id.
+Result<std::uint32_t> resource_id(const Payload& payload, Key key);
+// An optional resource id: a missing member and null both give none.
+Result<std::optional<std::uint32_t>> optional_resource_id(const Payload& payload, Key key);
+// A required array of resource ids.
+Result<std::vector<std::uint32_t>> resource_id_list(const Payload& payload, Key key);
+
+// A required true or false.
+Result<bool> boolean(const Payload& payload, Key key);
+
 } // namespace hull::args

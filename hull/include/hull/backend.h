@@ -4,6 +4,8 @@
 #include "hull/bridge.h"
 #include "hull/event_hub.h"
 #include "hull/platform/desktop.h"
+#include "hull/platform/folders.h"
+#include "hull/platform/menus.h"
 #include "hull/platform/pages.h"
 #include "hull/platform/windows.h"
 #include "hull/result.h"
@@ -38,8 +40,13 @@ class BackendEvents {
 };
 
 // One engine per operating system behind this narrow interface; nothing outside the backend
-// knows which engine runs. The windows, desktop and pages primitives are the backend's too.
-class Backend : public platform::Windows, public platform::Desktop, public platform::Pages {
+// knows which engine runs. The windows, desktop, folders, menus and pages primitives are the
+// backend's too.
+class Backend : public platform::Windows,
+                public platform::Desktop,
+                public platform::Folders,
+                public platform::Menus,
+                public platform::Pages {
   public:
     using ExitRequested = std::function<bool()>; // true lets the loop end
 

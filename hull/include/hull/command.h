@@ -43,13 +43,14 @@ struct CommandEntry {
 
 using CommandTable = std::vector<CommandEntry>;
 
-// A command whose arguments `decode` reads with the `hull::args` readers.
-template <class Args>
-CommandEntry command(std::string_view name, RunsOn runs_on,
-                     Result<Args> (*decode)(const Payload&, std::string_view command),
-                     Answer (*run)(const Args&, Call&)) {
+namespace detail {
+
+// The entry that decodes with `decode(payload, name, call)` and hands the arguments to `run`.
+template <class Args, class Decode>
+CommandEntry decoded_command(std::string_view name, RunsOn runs_on, Decode decode,
+                             Answer (*run)(const Args&, Call&)) {
     return CommandEntry{name, runs_on, [name, decode, run](const Payload& payload, Call&& call) {
-                            auto args = decode(payload, name);
+                            auto args = decode(payload, name, call);
                             if (!args)
                                 return Result<CommandEntry::Work>(Error{args.error()});
                             return Result<CommandEntry::Work>(CommandEntry::Work(
@@ -57,6 +58,30 @@ CommandEntry command(std::string_view name, RunsOn runs_on,
                                     return run(args, call);
                                 }));
                         }};
+}
+
+} // namespace detail
+
+// A command whose arguments `decode` reads with the `hull::args` readers.
+template <class Args>
+CommandEntry command(std::string_view name, RunsOn runs_on,
+                     Result<Args> (*decode)(const Payload&, std::string_view command),
+                     Answer (*run)(const Args&, Call&)) {
+    return detail::decoded_command(
+        name, runs_on,
+        [decode](const Payload& payload, std::string_view command, Call&) {
+            return decode(payload, command);
+        },
+        run);
+}
+
+// A command whose decoder also reads the call as it arrived, on the UI thread, before the
+// handler runs where `runs_on` says (for example to claim what the calling page owns now).
+template <class Args>
+CommandEntry command(std::string_view name, RunsOn runs_on,
+                     Result<Args> (*decode)(const Payload&, std::string_view command, Call&),
+                     Answer (*run)(const Args&, Call&)) {
+    return detail::decoded_command(name, runs_on, decode, run);
 }
 
 // A command that reads no arguments.

@@ -13,13 +13,19 @@
 namespace hull {
 
 class EventHub;
+class ResourceTable;
+class WindowMenus;
 namespace platform {
+class ImageCodec;
+class Menus;
 class Windows;
 class Desktop;
+class Folders;
 } // namespace platform
 
-// What the platform lends a facility while it serves calls. The windows, the desktop and the
-// event hub belong to the UI thread.
+// What the platform lends a facility while it serves calls. The windows, the desktop, the menus
+// and the event hub belong to the UI thread; the folders, the image codec and the resource table
+// may be used on any thread.
 class FacilityContext {
   public:
     virtual ~FacilityContext() = default;
@@ -29,6 +35,11 @@ class FacilityContext {
     virtual const PermissionGate& permissions() const = 0;
     virtual platform::Windows& windows() = 0;
     virtual platform::Desktop& desktop() = 0;
+    virtual const platform::Folders& folders() = 0;
+    virtual const platform::ImageCodec& image_codec() = 0;
+    virtual ResourceTable& resources() = 0;
+    virtual platform::Menus& menus() = 0;
+    virtual WindowMenus& window_menus() = 0;
     virtual EventHub& events() = 0;
 };
 

@@ -23,11 +23,22 @@ using Payload = std::variant<nlohmann::json, Bytes>;
 // Serialises a reply value; text that is not UTF-8 is replaced rather than thrown on.
 std::string to_json_text(const nlohmann::json& value);
 
+// One answer on its way to the page: JSON text that resolves the page's promise (when `ok`) or
+// rejects it, or bytes that resolve it with an ArrayBuffer.
+struct Reply {
+    bool ok = false;
+    bool is_bytes = false;
+    std::string json_text; // unless `is_bytes`
+    Bytes bytes;           // when `is_bytes`
+
+    const std::string* json() const { return is_bytes ? nullptr : &json_text; }
+};
+
 // One-shot: the first answer goes to the page, and a channel dropped unanswered rejects the
 // call so that no promise is left hanging.
 class ReplyChannel {
   public:
-    using Sink = std::function<void(bool ok, std::string json)>;
+    using Sink = std::function<void(Reply)>;
 
     ReplyChannel() = default;
     explicit ReplyChannel(Sink sink) : sink_(std::move(sink)) {}
@@ -37,13 +48,17 @@ class ReplyChannel {
     ReplyChannel& operator=(const ReplyChannel&) = delete;
     ~ReplyChannel();
 
-    void resolve(const nlohmann::json& value) { send(true, to_json_text(value)); }
-    void reject_value(const nlohmann::json& error) { send(false, to_json_text(error)); }
+    // A binary value (`nlohmann::json::binary`) resolves with its bytes, anything else with
+    // its JSON text.
+    void resolve(nlohmann::json value);
+    void reject_value(const nlohmann::json& error) {
+        send({false, false, to_json_text(error), {}});
+    }
     void reject(std::string_view text) { reject_value(nlohmann::json(text)); }
     bool answered() const { return !sink_; }
 
   private:
-    void send(bool ok, std::string json);
+    void send(Reply reply);
     void drop();
     Sink sink_;
 };

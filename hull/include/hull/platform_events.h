@@ -29,4 +29,6 @@ inline constexpr std::string_view download_failed_event = "hull://download-faile
 inline constexpr std::string_view app_theme_changed_event = "hull://app-theme-changed";
 inline constexpr std::string_view app_exit_requested_event = "hull://app-exit-requested";
 
+inline constexpr std::string_view menu_item_activated_event = "hull://menu-item-activated";
+
 } // namespace hull

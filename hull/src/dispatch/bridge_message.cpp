@@ -67,7 +67,7 @@ Result<CallHeader> read_call_header(std::string_view envelope) {
         return Error{"bridge message refused: " + std::to_string(envelope.size()) +
                      " bytes exceeds the limit of " + std::to_string(max_bridge_message_bytes)};
     auto line_end = envelope.find('\n');
-    static constexpr std::string_view kinds = "jrb"; // in the order of CallHeader::Kind
+    static constexpr std::string_view kinds = "jrbRB"; // in the order of CallHeader::Kind
     auto kind = envelope.empty() ? std::string_view::npos : kinds.find(envelope[0]);
     if (kind == std::string_view::npos || line_end == std::string_view::npos)
         return Error{"bridge message refused: it is not a bridge call"};
@@ -80,24 +80,87 @@ Result<CallHeader> read_call_header(std::string_view envelope) {
                       envelope.substr(line_end + 1)};
 }
 
-Result<Payload> read_call_payload(const CallHeader& header) {
-    if (header.kind == CallHeader::Kind::raw)
-        return Payload(Bytes(header.body.begin(), header.body.end()));
-    if (header.kind == CallHeader::Kind::base64) {
-        auto decoded = base64_decode(header.body);
-        if (!decoded)
-            return Error{"bridge message refused: " + decoded.error()};
-        return Payload(std::move(*decoded));
-    }
-    if (!valid_utf8(header.body))
+namespace {
+
+Result<nlohmann::json> read_json(std::string_view text) {
+    if (!valid_utf8(text))
         return Error{"bridge message refused: it is not valid UTF-8"};
-    if (nesting_depth(header.body) > max_bridge_nesting)
+    if (nesting_depth(text) > max_bridge_nesting)
         return Error{"bridge message refused: arguments nest deeper than " +
                      std::to_string(max_bridge_nesting) + " levels"};
-    nlohmann::json args = nlohmann::json::parse(header.body, nullptr, false);
-    if (args.is_discarded())
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded())
         return Error{"bridge message refused: it is not valid JSON"};
-    return Payload(std::move(args));
+    return value;
+}
+
+Result<Bytes> read_bytes(std::string_view body, bool base64) {
+    if (!base64)
+        return Bytes(body.begin(), body.end());
+    auto decoded = base64_decode(body);
+    if (!decoded)
+        return Error{"bridge message refused: " + decoded.error()};
+    return std::move(*decoded);
+}
+
+// An argument object and its byte members, put back together.
+Result<Payload> read_members(std::string_view body, bool base64) {
+    auto args_end = body.find('\n');
+    auto list_end = args_end == std::string_view::npos ? args_end : body.find('\n', args_end + 1);
+    if (list_end == std::string_view::npos)
+        return Error{"bridge message refused: its byte members are not listed"};
+    auto args = read_json(body.substr(0, args_end));
+    if (!args)
+        return Error{args.error()};
+    auto list = read_json(body.substr(args_end + 1, list_end - args_end - 1));
+    if (!list)
+        return Error{list.error()};
+    auto bytes = read_bytes(body.substr(list_end + 1), base64);
+    if (!bytes)
+        return Error{bytes.error()};
+    if (!args->is_object() || !list->is_array())
+        return Error{"bridge message refused: byte members need an argument object"};
+    std::size_t at = 0;
+    for (const nlohmann::json& member : *list) {
+        bool named = member.is_array() && member.size() == 2 && member[0].is_string() &&
+                     member[1].is_number_unsigned();
+        if (!named || args->contains(member[0].get_ref<const std::string&>()))
+            return Error{"bridge message refused: its byte members are not listed"};
+        auto length = member[1].get<std::uint64_t>();
+        if (length > bytes->size() - at)
+            return Error{"bridge message refused: its byte members do not add up"};
+        (*args)[member[0].get<std::string>()] = nlohmann::json::binary(
+            Bytes(bytes->begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes->begin() + static_cast<std::ptrdiff_t>(at + length)));
+        at += length;
+    }
+    if (at != bytes->size())
+        return Error{"bridge message refused: its byte members do not add up"};
+    return Payload(std::move(*args));
+}
+
+} // namespace
+
+Result<Payload> read_call_payload(const CallHeader& header) {
+    using Kind = CallHeader::Kind;
+    switch (header.kind) {
+    case Kind::raw:
+    case Kind::base64: {
+        auto bytes = read_bytes(header.body, header.kind == Kind::base64);
+        if (!bytes)
+            return Error{bytes.error()};
+        return Payload(std::move(*bytes));
+    }
+    case Kind::members_raw:
+    case Kind::members_base64:
+        return read_members(header.body, header.kind == Kind::members_base64);
+    case Kind::json:
+        break;
+    }
+    auto args = read_json(header.body);
+    if (!args)
+        return Error{args.error()};
+    return Payload(std::move(*args));
 }
 
 Result<Bytes> base64_decode(std::string_view text) {
@@ -132,6 +195,29 @@ Result<Bytes> base64_decode(std::string_view text) {
             bits -= 8;
             out.push_back(static_cast<std::uint8_t>(buffer >> bits));
         }
+    }
+    return out;
+}
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+    static constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        std::uint32_t group =
+            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        for (int shift : {18, 12, 6, 0})
+            out += digits[group >> shift & 63];
+    }
+    if (i < bytes.size()) {
+        bool two = i + 1 < bytes.size();
+        std::uint32_t group = std::uint32_t(bytes[i]) << 16 | (two ? bytes[i + 1] << 8 : 0);
+        out += digits[group >> 18 & 63];
+        out += digits[group >> 12 & 63];
+        out += two ? digits[group >> 6 & 63] : '=';
+        out += '=';
     }
     return out;
 }

@@ -9,7 +9,7 @@ constexpr std::string_view facility_prefix = "plugin:";
 
 void answer(Answer&& result, ReplyChannel& reply) {
     if (result)
-        reply.resolve(*result);
+        reply.resolve(std::move(*result));
     else
         reply.reject(result.error());
 }

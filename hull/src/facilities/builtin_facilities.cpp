@@ -19,13 +19,14 @@ class UnservedFacility final : public Facility {
 
 std::vector<std::unique_ptr<Facility>> builtin_facilities() {
     std::vector<std::unique_ptr<Facility>> list;
-    list.push_back(std::make_unique<UnservedFacility>("path"));
+    list.push_back(path_facility());
     list.push_back(event_facility());
     list.push_back(window_facility());
     list.push_back(webview_facility());
     list.push_back(app_facility());
-    for (const char* name : {"resources", "image", "menu"})
-        list.push_back(std::make_unique<UnservedFacility>(name));
+    list.push_back(resources_facility());
+    list.push_back(image_facility());
+    list.push_back(menu_facility());
     return list;
 }
 

@@ -14,6 +14,10 @@ std::vector<std::unique_ptr<Facility>> builtin_facilities();
 
 std::unique_ptr<Facility> app_facility();
 std::unique_ptr<Facility> event_facility();
+std::unique_ptr<Facility> path_facility();
+std::unique_ptr<Facility> resources_facility();
+std::unique_ptr<Facility> image_facility();
+std::unique_ptr<Facility> menu_facility();
 std::unique_ptr<Facility> window_facility();
 std::unique_ptr<Facility> webview_facility();
 

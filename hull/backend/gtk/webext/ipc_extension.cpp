@@ -6,6 +6,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -131,6 +132,41 @@ struct PendingCall {
     JSCValue* callback;
 };
 
+// A bytes answer as a new ArrayBuffer. The engine's own allocation, filled with one copy: a
+// buffer over the message's memory is not allowed in a web process.
+JSCValue* array_buffer(JSCContext* context, GVariant* reply) {
+    GVariant* array = g_variant_get_child_value(reply, 0);
+    gsize length = 0;
+    const void* bytes = g_variant_get_fixed_array(array, &length, 1);
+    JSCValue* typed = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, length);
+    gsize room = 0;
+    void* data = jsc_value_typed_array_get_data(typed, &room);
+    if (bytes && data && room == length)
+        std::memcpy(data, bytes, length);
+    JSCValue* buffer = jsc_value_typed_array_get_buffer(typed);
+    g_object_unref(typed);
+    g_variant_unref(array);
+    return buffer;
+}
+
+// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes.
+void settle(JSCValue* callback, GVariant* parameters) {
+    JSCValue* returned = nullptr;
+    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
+        gboolean ok = FALSE;
+        const char* json = nullptr;
+        g_variant_get(parameters, "(b&s)", &ok, &json);
+        returned =
+            jsc_value_function_call(callback, G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
+    } else if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ay)"))) {
+        JSCValue* buffer = array_buffer(jsc_value_get_context(callback), parameters);
+        returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, TRUE, G_TYPE_STRING, "null",
+                                           JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
+        g_object_unref(buffer);
+    }
+    g_clear_object(&returned);
+}
+
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     WebKitUserMessage* reply =
@@ -139,15 +175,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     WebKitFrame* frame = nullptr;
     // A reply for a document that has gone is dropped; so is a call the native side dropped.
     if (reply && call->binding->current(&page, &frame) && jsc_value_is_function(call->callback)) {
-        GVariant* parameters = webkit_user_message_get_parameters(reply);
-        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
-            gboolean ok = FALSE;
-            const char* json = nullptr;
-            g_variant_get(parameters, "(b&s)", &ok, &json);
-            JSCValue* returned = jsc_value_function_call(call->callback, G_TYPE_BOOLEAN, ok,
-                                                         G_TYPE_STRING, json, G_TYPE_NONE);
-            g_clear_object(&returned);
-        }
+        if (GVariant* parameters = webkit_user_message_get_parameters(reply))
+            settle(call->callback, parameters);
     }
     g_clear_object(&page);
     g_clear_object(&frame);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "hull/app_context.h"
+#include "hull/resource_table.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hull {
+
+// The largest image the platform makes or decodes: so many pixels a side, and so many in all
+// (64 MiB of RGBA), so that no page can make the program hold more.
+inline constexpr std::uint32_t max_image_side = 16384;
+inline constexpr std::uint64_t max_image_pixels = std::uint64_t(1) << 24;
+
+// An image a page made: RGBA pixels that never change once made, so any thread may read them.
+class Image final : public Resource {
+  public:
+    static constexpr std::string_view kind_name_of = "an image";
+    explicit Image(RgbaImage pixels) : pixels(std::move(pixels)) {}
+    std::string_view kind_name() const override { return kind_name_of; }
+
+    const RgbaImage pixels;
+};
+
+// Why an image of that size cannot be made; none when it can.
+std::optional<std::string> image_size_problem(std::uint64_t width, std::uint64_t height);
+
+// The encoded formats the platform decodes, told by their first bytes so that no other decoder
+// of the system ever sees a page's data.
+enum class ImageFormat { png, jpeg, ico, bmp };
+std::optional<ImageFormat> sniff_image_format(std::span<const std::uint8_t> data);
+
+// The texts every decoder gives: for data that is none of those formats, and for data that
+// starts as one but does not decode.
+inline constexpr std::string_view not_an_image = "the data is not a PNG, JPEG, ICO or BMP image";
+std::string undecodable(ImageFormat format);
+
+} // namespace hull

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "hull/result.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace hull {
+
+// Something a page made and refers to by id: an image, a menu or a menu item.
+class Resource {
+  public:
+    virtual ~Resource() = default;
+    // How errors name it ("an image", "a menu").
+    virtual std::string_view kind_name() const = 0;
+};
+
+using ResourceId = std::uint32_t;
+
+// The resources of every web view. Each belongs to the web view whose page made it and is
+// usable only from there; all of a web view's resources are freed together when its pages end
+// (a navigation of its top frame, or its closing). Ids are never reused. Any thread: the table
+// only hands out shared references, and what a resource is made of decides where it may be used.
+class ResourceTable {
+  public:
+    // A web view's claim on the resources its pages make, taken when a call arrives: a resource
+    // added under a claim that has lapsed (the pages ended meanwhile) is dropped, never handed to
+    // the pages that came next.
+    struct Owner {
+        std::string webview;
+        std::uint64_t generation = 0;
+    };
+
+    Owner owner(std::string_view webview) const;
+
+    // The new resource's id; an error when the owner's pages have ended.
+    Result<ResourceId> add(const Owner& owner, std::shared_ptr<Resource> resource);
+
+    // The resource of that id if `webview` owns it and it is a T; otherwise an error naming
+    // what is wrong.
+    template <class T>
+    Result<std::shared_ptr<T>> get(std::string_view webview, ResourceId id) const {
+        auto found = find(webview, id);
+        if (!found)
+            return Error{found.error()};
+        auto typed = std::dynamic_pointer_cast<T>(*found);
+        if (!typed)
+            return Error{"resource " + std::to_string(id) + " is " +
+                         std::string((*found)->kind_name()) + ", not " +
+                         std::string(T::kind_name_of)};
+        return typed;
+    }
+
+    Status close(std::string_view webview, ResourceId id);
+
+    // Every resource of the web view goes; claims taken before now lapse.
+    void forget_webview(std::string_view webview);
+
+    std::size_t size() const;
+
+  private:
+    struct Entry {
+        std::string webview;
+        std::shared_ptr<Resource> resource;
+    };
+
+    Result<std::shared_ptr<Resource>> find(std::string_view webview, ResourceId id) const;
+
+    mutable std::mutex lock_;
+    std::unordered_map<ResourceId, Entry> entries_;
+    std::map<std::string, std::uint64_t, std::less<>> generations_;
+    ResourceId last_id_ = 0;
+};
+
+} // namespace hull

@@ -1,0 +1,695 @@
+#include "hull/args.h"
+#include "hull/image.h"
+#include "hull/menu.h"
+#include "hull/platform/menus.h"
+#include "hull/platform/windows.h"
+
+#include "builtin_facilities.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hull {
+namespace {
+
+using Kind = MenuNode::Kind;
+using platform::PredefinedItem;
+
+struct KindName {
+    std::string_view name;
+    Kind kind;
+};
+
+constexpr std::array<KindName, 6> kind_names{{
+    {"menu", Kind::menu},
+    {"submenu", Kind::submenu},
+    {"item", Kind::normal},
+    {"check", Kind::check},
+    {"icon", Kind::icon},
+    {"predefined", Kind::predefined},
+}};
+
+struct PredefinedName {
+    std::string_view name;
+    PredefinedItem item;
+    std::string_view text; // shown unless the page gives its own
+};
+
+constexpr std::array<PredefinedName, 13> predefined_names{{
+    {"separator", PredefinedItem::separator, ""},
+    {"copy", PredefinedItem::copy, "Copy"},
+    {"cut", PredefinedItem::cut, "Cut"},
+    {"paste", PredefinedItem::paste, "Paste"},
+    {"selectAll", PredefinedItem::select_all, "Select All"},
+    {"undo", PredefinedItem::undo, "Undo"},
+    {"redo", PredefinedItem::redo, "Redo"},
+    {"minimize", PredefinedItem::minimize, "Minimize"},
+    {"maximize", PredefinedItem::maximize, "Maximize"},
+    {"fullscreen", PredefinedItem::fullscreen, "Toggle Full Screen"},
+    {"closeWindow", PredefinedItem::close_window, "Close Window"},
+    {"quit", PredefinedItem::quit, "Quit"},
+    {"about", PredefinedItem::about, "About"},
+}};
+
+std::string_view kind_name(Kind kind) {
+    for (const auto& known : kind_names)
+        if (known.kind == kind)
+            return known.name;
+    return {};
+}
+
+std::string_view predefined_name(PredefinedItem item) {
+    for (const auto& known : predefined_names)
+        if (known.item == item)
+            return known.name;
+    return {};
+}
+
+std::string names_of(const auto& table) {
+    std::string out;
+    for (const auto& known : table)
+        out += (out.empty() ? "`" : ", `") + std::string(known.name) + "`";
+    return out;
+}
+
+// The menu node of that id among the calling web view's resources.
+Result<std::shared_ptr<MenuNode>> node_of(ResourceId id, Call& call) {
+    return call.platform.resources().get<MenuNode>(call.page.webview, id);
+}
+
+// What the page reads of an item.
+nlohmann::json describe(const MenuNode& node) {
+    nlohmann::json out{{"id", node.id}, {"kind", kind_name(node.kind)}};
+    if (node.kind != Kind::menu)
+        out["text"] = node.text;
+    if (node.kind != Kind::menu && node.kind != Kind::predefined)
+        out["enabled"] = node.enabled;
+    if (node.kind == Kind::check)
+        out["checked"] = node.checked;
+    if (node.kind == Kind::predefined)
+        out["item"] = predefined_name(node.predefined);
+    if (node.holds_items()) {
+        out["items"] = nlohmann::json::array();
+        for (const auto& item : node.items)
+            out["items"].push_back(item->id);
+    }
+    return out;
+}
+
+// `new`: the kind and what it sets.
+struct NewArgs {
+    Kind kind = Kind::normal;
+    PredefinedItem predefined = PredefinedItem::separator;
+    std::optional<std::string> text;
+    std::optional<bool> enabled;
+    std::optional<bool> checked;
+    std::optional<Accelerator> accelerator;
+    std::optional<ResourceId> icon;
+    std::vector<ResourceId> items;
+};
+
+Result<NewArgs> read_new(const Payload& payload, std::string_view command) {
+    NewArgs read;
+    args::Key kind_key{command, "kind"};
+    auto kind = args::string(payload, kind_key, "a menu kind");
+    if (!kind)
+        return Error{kind.error()};
+    auto known = std::find_if(kind_names.begin(), kind_names.end(),
+                              [&](const KindName& name) { return name.name == *kind; });
+    if (known == kind_names.end())
+        return args::invalid(kind_key, "unknown menu kind `" + std::string(*kind) +
+                                           "`; the kinds are " + names_of(kind_names));
+    read.kind = known->kind;
+    auto text = args::optional_string(payload, {command, "text"}, "a text");
+    if (!text)
+        return Error{text.error()};
+    read.text = std::move(*text);
+    for (auto [key, flag] : {std::pair{"enabled", &read.enabled}, {"checked", &read.checked}}) {
+        auto present = args::optional_value(payload, {command, key});
+        if (!present)
+            return Error{present.error()};
+        if (!*present || (*present)->is_null())
+            continue;
+        auto value = args::boolean(payload, {command, key});
+        if (!value)
+            return Error{value.error()};
+        *flag = *value;
+    }
+    auto accelerator = args::optional_string(payload, {command, "accelerator"}, "an accelerator");
+    if (!accelerator)
+        return Error{accelerator.error()};
+    if (*accelerator) {
+        auto parsed = parse_accelerator(**accelerator);
+        if (!parsed)
+            return args::invalid({command, "accelerator"}, parsed.error());
+        read.accelerator = std::move(*parsed);
+    }
+    auto icon = args::optional_resource_id(payload, {command, "icon"});
+    if (!icon)
+        return Error{icon.error()};
+    read.icon = *icon;
+    if (read.kind == Kind::icon && !read.icon)
+        return args::invalid({command, "icon"}, "an icon item needs an image");
+    if (read.kind == Kind::predefined) {
+        args::Key item_key{command, "item"};
+        auto item = args::string(payload, item_key, "a predefined item");
+        if (!item)
+            return Error{item.error()};
+        auto found = std::find_if(predefined_names.begin(), predefined_names.end(),
+                                  [&](const PredefinedName& name) { return name.name == *item; });
+        if (found == predefined_names.end())
+            return args::invalid(item_key, "unknown predefined item `" + std::string(*item) +
+                                               "`; the items are " + names_of(predefined_names));
+        read.predefined = found->item;
+        if (!read.text)
+            read.text = std::string(found->text);
+    }
+    auto present = args::optional_value(payload, {command, "items"});
+    if (!present)
+        return Error{present.error()};
+    if (*present && !(*present)->is_null()) {
+        auto items = args::resource_id_list(payload, {command, "items"});
+        if (!items)
+            return Error{items.error()};
+        read.items = std::move(*items);
+    }
+    return read;
+}
+
+Result<std::shared_ptr<const RgbaImage>> icon_of(ResourceId id, Call& call) {
+    auto image = call.platform.resources().get<Image>(call.page.webview, id);
+    if (!image)
+        return Error{image.error()};
+    return std::shared_ptr<const RgbaImage>(*image, &(*image)->pixels);
+}
+
+// Each of `ids` as a node of the calling web view, checked before anything changes.
+Result<std::vector<std::shared_ptr<MenuNode>>> nodes_of(const std::vector<ResourceId>& ids,
+                                                        Call& call) {
+    std::vector<std::shared_ptr<MenuNode>> nodes;
+    for (ResourceId id : ids) {
+        auto node = node_of(id, call);
+        if (!node)
+            return Error{node.error()};
+        nodes.push_back(std::move(*node));
+    }
+    return nodes;
+}
+
+// Puts the items into `holder` from `position` on, all or none.
+Status insert_all(MenuNode& holder, const std::vector<std::shared_ptr<MenuNode>>& items,
+                  std::size_t position, Call& call) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto inserted = holder.insert(items[i], position + i);
+        if (!inserted) {
+            for (std::size_t j = 0; j < i; ++j)
+                holder.remove(*items[j]);
+            return inserted;
+        }
+    }
+    call.platform.window_menus().refresh(holder);
+    return success();
+}
+
+Answer make_node(const NewArgs& args, Call& call) {
+    auto node = std::make_shared<MenuNode>(args.kind);
+    node->text = args.text.value_or("");
+    node->enabled = args.enabled.value_or(true);
+    node->checked = args.checked.value_or(false);
+    node->accelerator = args.accelerator;
+    node->predefined = args.predefined;
+    if (args.icon) {
+        auto icon = icon_of(*args.icon, call);
+        if (!icon)
+            return Error{icon.error()};
+        node->icon = std::move(*icon);
+    }
+    auto items = nodes_of(args.items, call);
+    if (!items)
+        return Error{items.error()};
+    auto& resources = call.platform.resources();
+    auto id = resources.add(resources.owner(call.page.webview), node);
+    if (!id)
+        return Error{id.error()};
+    node->id = *id;
+    if (auto inserted = insert_all(*node, *items, 0, call); !inserted) {
+        (void)resources.close(call.page.webview, *id);
+        return Error{inserted.error()};
+    }
+    return nlohmann::json(*id);
+}
+
+// Every command on one node names it `rid`.
+struct NodeArgs {
+    ResourceId id = 0;
+};
+
+Result<NodeArgs> read_node(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    return NodeArgs{*id};
+}
+
+struct ItemsArgs {
+    ResourceId id = 0;
+    std::vector<ResourceId> items;
+    std::optional<std::uint64_t> position; // for `insert`
+};
+
+Result<ItemsArgs> read_items(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    auto items = args::resource_id_list(payload, {command, "items"});
+    if (!items)
+        return Error{items.error()};
+    return ItemsArgs{*id, std::move(*items), std::nullopt};
+}
+
+Result<ItemsArgs> read_insert(const Payload& payload, std::string_view command) {
+    auto read = read_items(payload, command);
+    if (!read)
+        return read;
+    auto position = args::unsigned_integer(payload, {command, "position"}, "a position");
+    if (!position)
+        return Error{position.error()};
+    read->position = *position;
+    return read;
+}
+
+// `append`, `prepend` and `insert`: where the items go.
+enum class Where { end, start, position };
+
+template <Where where> Answer add_items(const ItemsArgs& args, Call& call) {
+    auto holder = node_of(args.id, call);
+    if (!holder)
+        return Error{holder.error()};
+    auto items = nodes_of(args.items, call);
+    if (!items)
+        return Error{items.error()};
+    std::size_t position =
+        where == Where::end ? (*holder)->items.size()
+        : where == Where::start
+            ? 0
+            : static_cast<std::size_t>(std::min<std::uint64_t>(*args.position, SIZE_MAX));
+    auto inserted = insert_all(**holder, *items, position, call);
+    if (!inserted)
+        return Error{inserted.error()};
+    return nlohmann::json(nullptr);
+}
+
+struct RemoveArgs {
+    ResourceId id = 0;
+    ResourceId item = 0;
+};
+
+Result<RemoveArgs> read_remove(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    auto item = args::resource_id(payload, {command, "item"});
+    if (!item)
+        return Error{item.error()};
+    return RemoveArgs{*id, *item};
+}
+
+Answer remove(const RemoveArgs& args, Call& call) {
+    auto holder = node_of(args.id, call);
+    if (!holder)
+        return Error{holder.error()};
+    auto item = node_of(args.item, call);
+    if (!item)
+        return Error{item.error()};
+    if (!(*holder)->remove(**item))
+        return Error{"menu item " + std::to_string(args.item) + " is not in menu " +
+                     std::to_string(args.id)};
+    call.platform.window_menus().refresh(**holder);
+    return nlohmann::json(nullptr);
+}
+
+struct PositionArgs {
+    ResourceId id = 0;
+    std::uint64_t position = 0;
+};
+
+Result<PositionArgs> read_position(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    auto position = args::unsigned_integer(payload, {command, "position"}, "a position");
+    if (!position)
+        return Error{position.error()};
+    return PositionArgs{*id, *position};
+}
+
+// The removed item's id, or null when there is none at that position.
+Answer remove_at(const PositionArgs& args, Call& call) {
+    auto holder = node_of(args.id, call);
+    if (!holder)
+        return Error{holder.error()};
+    auto& items = (*holder)->items;
+    if (args.position >= items.size())
+        return nlohmann::json(nullptr);
+    std::shared_ptr<MenuNode> item = items[static_cast<std::size_t>(args.position)];
+    (*holder)->remove(*item);
+    call.platform.window_menus().refresh(**holder);
+    return nlohmann::json(item->id);
+}
+
+Answer items(const NodeArgs& args, Call& call) {
+    auto holder = node_of(args.id, call);
+    if (!holder)
+        return Error{holder.error()};
+    if (!(*holder)->holds_items())
+        return Error{"menu item " + std::to_string(args.id) + " holds no items"};
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& item : (*holder)->items)
+        out.push_back(describe(*item));
+    return out;
+}
+
+// `get`: an item anywhere inside the menu, by its id; null when it is not there.
+Result<RemoveArgs> read_get(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    auto item = args::resource_id(payload, {command, "id"});
+    if (!item)
+        return Error{item.error()};
+    return RemoveArgs{*id, *item};
+}
+
+Answer get(const RemoveArgs& args, Call& call) {
+    auto holder = node_of(args.id, call);
+    if (!holder)
+        return Error{holder.error()};
+    auto item = node_of(args.item, call);
+    if (!item || !(*holder)->contains(**item))
+        return nlohmann::json(nullptr);
+    return describe(**item);
+}
+
+Answer text(const NodeArgs& args, Call& call) {
+    auto node = node_of(args.id, call);
+    if (!node)
+        return Error{node.error()};
+    return nlohmann::json((*node)->text);
+}
+
+Answer is_enabled(const NodeArgs& args, Call& call) {
+    auto node = node_of(args.id, call);
+    if (!node)
+        return Error{node.error()};
+    return nlohmann::json((*node)->enabled);
+}
+
+Answer is_checked(const NodeArgs& args, Call& call) {
+    auto node = node_of(args.id, call);
+    if (!node)
+        return Error{node.error()};
+    if ((*node)->kind != Kind::check)
+        return Error{"menu item " + std::to_string(args.id) + " is not a check item"};
+    return nlohmann::json((*node)->checked);
+}
+
+// The setters: one value for one node, shown at once where the node is shown.
+template <class Value> struct SetArgs {
+    ResourceId id = 0;
+    Value value;
+};
+
+template <class Value, auto read_value>
+Result<SetArgs<Value>> read_set(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    auto value = read_value(payload, command);
+    if (!value)
+        return Error{value.error()};
+    return SetArgs<Value>{*id, std::move(*value)};
+}
+
+Result<std::string> read_text(const Payload& payload, std::string_view command) {
+    auto text = args::string(payload, {command, "text"}, "a text");
+    if (!text)
+        return Error{text.error()};
+    return std::string(*text);
+}
+
+template <const char* key>
+Result<bool> read_flag(const Payload& payload, std::string_view command) {
+    return args::boolean(payload, {command, key});
+}
+
+Result<std::optional<Accelerator>> read_accelerator(const Payload& payload,
+                                                    std::string_view command) {
+    auto text = args::optional_string(payload, {command, "accelerator"}, "an accelerator");
+    if (!text)
+        return Error{text.error()};
+    if (!*text)
+        return std::optional<Accelerator>{};
+    auto parsed = parse_accelerator(**text);
+    if (!parsed)
+        return args::invalid({command, "accelerator"}, parsed.error());
+    return std::optional<Accelerator>(std::move(*parsed));
+}
+
+Result<std::optional<ResourceId>> read_icon(const Payload& payload, std::string_view command) {
+    return args::optional_resource_id(payload, {command, "icon"});
+}
+
+template <class Value, auto apply> Answer set(const SetArgs<Value>& args, Call& call) {
+    auto node = node_of(args.id, call);
+    if (!node)
+        return Error{node.error()};
+    auto applied = apply(**node, args.value, call);
+    if (!applied)
+        return Error{applied.error()};
+    call.platform.window_menus().refresh(**node);
+    return nlohmann::json(nullptr);
+}
+
+Status apply_text(MenuNode& node, const std::string& text, Call&) {
+    node.text = text;
+    return success();
+}
+
+Status apply_enabled(MenuNode& node, const bool& enabled, Call&) {
+    node.enabled = enabled;
+    return success();
+}
+
+Status apply_checked(MenuNode& node, const bool& checked, Call&) {
+    if (node.kind != Kind::check)
+        return Error{"menu item " + std::to_string(node.id) + " is not a check item"};
+    node.checked = checked;
+    return success();
+}
+
+Status apply_accelerator(MenuNode& node, const std::optional<Accelerator>& accelerator, Call&) {
+    node.accelerator = accelerator;
+    return success();
+}
+
+Status apply_icon(MenuNode& node, const std::optional<ResourceId>& icon, Call& call) {
+    if (node.kind != Kind::icon)
+        return Error{"menu item " + std::to_string(node.id) + " is not an icon item"};
+    if (!icon)
+        return Error{"an icon item needs an image"};
+    auto image = icon_of(*icon, call);
+    if (!image)
+        return Error{image.error()};
+    node.icon = std::move(*image);
+    return success();
+}
+
+constexpr char enabled_key[] = "enabled";
+constexpr char checked_key[] = "checked";
+
+// Showing a menu: the window, the calling one unless named, and for a popup where.
+struct ShowArgs {
+    ResourceId id = 0;
+    std::optional<std::string> window;
+    std::optional<platform::Position> at;
+};
+
+Result<ShowArgs> read_show(const Payload& payload, std::string_view command) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    auto window = args::optional_string(payload, {command, "window"}, "a window label");
+    if (!window)
+        return Error{window.error()};
+    ShowArgs read{*id, std::move(*window), std::nullopt};
+    if (command != "popup")
+        return read;
+    auto at = args::optional_value(payload, {command, "at"});
+    if (!at)
+        return Error{at.error()};
+    if (*at && !(*at)->is_null()) {
+        const nlohmann::json& value = **at;
+        bool point = value.is_object() && value.contains("x") && value.contains("y") &&
+                     value["x"].is_number_integer() && value["y"].is_number_integer();
+        if (!point)
+            return args::invalid({command, "at"},
+                                 "invalid value: " + args::describe(value) +
+                                     ", expected a position {x, y} in whole pixels");
+        read.at =
+            platform::Position{value["x"].get<std::int64_t>(), value["y"].get<std::int64_t>()};
+    }
+    return read;
+}
+
+Result<std::shared_ptr<MenuNode>> menu_to_show(const ShowArgs& args, Call& call) {
+    auto menu = node_of(args.id, call);
+    if (!menu)
+        return menu;
+    if ((*menu)->kind != Kind::menu && (*menu)->kind != Kind::submenu)
+        return Error{"menu item " + std::to_string(args.id) + " is not a menu"};
+    return menu;
+}
+
+Result<std::string> window_of(const ShowArgs& args, Call& call) {
+    std::string window = args.window.value_or(call.window);
+    if (!call.platform.windows().window_state(window))
+        return Error{"window `" + window + "` not found"};
+    return window;
+}
+
+Answer set_as_window_menu(const ShowArgs& args, Call& call) {
+    auto menu = menu_to_show(args, call);
+    if (!menu)
+        return Error{menu.error()};
+    auto window = window_of(args, call);
+    if (!window)
+        return Error{window.error()};
+    auto shown = call.platform.window_menus().show(*window, *menu);
+    if (!shown)
+        return Error{shown.error()};
+    return nlohmann::json(nullptr);
+}
+
+// These systems have no application menu bar: every window shows the menu.
+Answer set_as_app_menu(const ShowArgs& args, Call& call) {
+    auto menu = menu_to_show(args, call);
+    if (!menu)
+        return Error{menu.error()};
+    for (const std::string& window : call.platform.windows().window_labels()) {
+        auto shown = call.platform.window_menus().show(window, *menu);
+        if (!shown)
+            return Error{shown.error()};
+    }
+    return nlohmann::json(nullptr);
+}
+
+Answer popup(const ShowArgs& args, Call& call) {
+    auto menu = menu_to_show(args, call);
+    if (!menu)
+        return Error{menu.error()};
+    auto window = window_of(args, call);
+    if (!window)
+        return Error{window.error()};
+    auto opened = call.platform.menus().popup_menu(*window, (*menu)->view(), args.at);
+    if (!opened)
+        return Error{opened.error()};
+    return nlohmann::json(nullptr);
+}
+
+// The usual menu bar, of predefined items only.
+Answer create_default(Call& call) {
+    using P = PredefinedItem;
+    const struct {
+        std::string_view title;
+        std::vector<PredefinedItem> items;
+    } submenus[] = {
+        {"File", {P::close_window, P::separator, P::quit}},
+        {"Edit", {P::undo, P::redo, P::separator, P::cut, P::copy, P::paste, P::select_all}},
+        {"View", {P::fullscreen}},
+        {"Window", {P::minimize, P::maximize, P::separator, P::close_window}},
+        {"Help", {P::about}},
+    };
+    auto& resources = call.platform.resources();
+    auto owner = resources.owner(call.page.webview);
+    auto add = [&](std::shared_ptr<MenuNode> node) -> Result<std::shared_ptr<MenuNode>> {
+        auto id = resources.add(owner, node);
+        if (!id)
+            return Error{id.error()};
+        node->id = *id;
+        return node;
+    };
+    auto menu = add(std::make_shared<MenuNode>(Kind::menu));
+    if (!menu)
+        return Error{menu.error()};
+    for (const auto& [title, items] : submenus) {
+        auto submenu = add(std::make_shared<MenuNode>(Kind::submenu));
+        if (!submenu)
+            return Error{submenu.error()};
+        (*submenu)->text = title;
+        for (PredefinedItem predefined : items) {
+            auto item = add(std::make_shared<MenuNode>(Kind::predefined));
+            if (!item)
+                return Error{item.error()};
+            (*item)->predefined = predefined;
+            for (const auto& known : predefined_names)
+                if (known.item == predefined)
+                    (*item)->text = known.text;
+            (void)(*submenu)->insert(*item, (*submenu)->items.size());
+        }
+        (void)(*menu)->insert(*submenu, (*menu)->items.size());
+    }
+    return nlohmann::json((*menu)->id);
+}
+
+Answer for_another_system(Call&) {
+    return nlohmann::json(nullptr);
+}
+
+// Menus, submenus and items a page makes, edits and shows: as a window's menu bar, for every
+// window, or as a context menu. All of it on the UI thread, where native menus live.
+class MenuFacility final : public Facility {
+  public:
+    std::string_view name() const override { return "menu"; }
+
+    CommandTable commands() const override {
+        using std::optional;
+        return {
+            command("new", RunsOn::ui, read_new, make_node),
+            command("append", RunsOn::ui, read_items, add_items<Where::end>),
+            command("prepend", RunsOn::ui, read_items, add_items<Where::start>),
+            command("insert", RunsOn::ui, read_insert, add_items<Where::position>),
+            command("remove", RunsOn::ui, read_remove, remove),
+            command("remove_at", RunsOn::ui, read_position, remove_at),
+            command("items", RunsOn::ui, read_node, items),
+            command("get", RunsOn::ui, read_get, get),
+            command("popup", RunsOn::ui, read_show, popup),
+            command("create_default", RunsOn::ui, create_default),
+            command("set_as_app_menu", RunsOn::ui, read_show, set_as_app_menu),
+            command("set_as_window_menu", RunsOn::ui, read_show, set_as_window_menu),
+            command("text", RunsOn::ui, read_node, text),
+            command("set_text", RunsOn::ui, read_set<std::string, read_text>,
+                    set<std::string, apply_text>),
+            command("is_enabled", RunsOn::ui, read_node, is_enabled),
+            command("set_enabled", RunsOn::ui, read_set<bool, read_flag<enabled_key>>,
+                    set<bool, apply_enabled>),
+            command("set_accelerator", RunsOn::ui,
+                    read_set<optional<Accelerator>, read_accelerator>,
+                    set<optional<Accelerator>, apply_accelerator>),
+            command("set_as_windows_menu_for_nsapp", RunsOn::ui, for_another_system),
+            command("set_as_help_menu_for_nsapp", RunsOn::ui, for_another_system),
+            command("is_checked", RunsOn::ui, read_node, is_checked),
+            command("set_checked", RunsOn::ui, read_set<bool, read_flag<checked_key>>,
+                    set<bool, apply_checked>),
+            command("set_icon", RunsOn::ui, read_set<optional<ResourceId>, read_icon>,
+                    set<optional<ResourceId>, apply_icon>),
+        };
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Facility> menu_facility() {
+    return std::make_unique<MenuFacility>();
+}
+
+} // namespace hull
