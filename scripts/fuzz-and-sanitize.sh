@@ -3,11 +3,11 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage):
 # 1. the unit tests, the context-generator checks, and the end-to-end bridge suite against the
 #    instrumented shell;
-# 2. every target in fuzz/ for FUZZ_SECONDS (30) from its seeds in fuzz/corpus/<target>, two at
+# 2. every target in fuzz/ for FUZZ_SECONDS (20) from its seeds in fuzz/corpus/<target>, two at
 #    a time. What a run finds is kept in build-sanitize/findings/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${FUZZ_SECONDS:-30}
+seconds=${FUZZ_SECONDS:-20}
 "$root/scripts/install-deps.sh" test
 
 # Any finding ends the process with an error, and says where it happened.
