@@ -299,22 +299,28 @@ template <Where where> Answer add_items(const ItemsArgs& args, Call& call) {
     return nlohmann::json(nullptr);
 }
 
-struct RemoveArgs {
+// A menu (`rid`) and an item's id, which `remove` names `item` and `get` names `id`.
+struct MenuItemArgs {
     ResourceId id = 0;
     ResourceId item = 0;
 };
 
-Result<RemoveArgs> read_remove(const Payload& payload, std::string_view command) {
+Result<MenuItemArgs> read_menu_item(const Payload& payload, std::string_view command,
+                                    std::string_view item_key) {
     auto id = args::resource_id(payload, {command, "rid"});
     if (!id)
         return Error{id.error()};
-    auto item = args::resource_id(payload, {command, "item"});
+    auto item = args::resource_id(payload, {command, item_key});
     if (!item)
         return Error{item.error()};
-    return RemoveArgs{*id, *item};
+    return MenuItemArgs{*id, *item};
 }
 
-Answer remove(const RemoveArgs& args, Call& call) {
+Result<MenuItemArgs> read_remove(const Payload& payload, std::string_view command) {
+    return read_menu_item(payload, command, "item");
+}
+
+Answer remove(const MenuItemArgs& args, Call& call) {
     auto holder = node_of(args.id, call);
     if (!holder)
         return Error{holder.error()};
@@ -370,17 +376,11 @@ Answer items(const NodeArgs& args, Call& call) {
 }
 
 // `get`: an item anywhere inside the menu, by its id; null when it is not there.
-Result<RemoveArgs> read_get(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    auto item = args::resource_id(payload, {command, "id"});
-    if (!item)
-        return Error{item.error()};
-    return RemoveArgs{*id, *item};
+Result<MenuItemArgs> read_get(const Payload& payload, std::string_view command) {
+    return read_menu_item(payload, command, "id");
 }
 
-Answer get(const RemoveArgs& args, Call& call) {
+Answer get(const MenuItemArgs& args, Call& call) {
     auto holder = node_of(args.id, call);
     if (!holder)
         return Error{holder.error()};
