@@ -72,6 +72,23 @@ std::string names_of(const auto& table) {
     return out;
 }
 
+// The entry of `table` named by the string under `key`; an unknown name is refused with the
+// list of known ones ("unknown menu kind `x`; the kinds are ...").
+template <class Table>
+Result<const typename Table::value_type*>
+read_named(const Payload& payload, args::Key key, std::string_view expected, std::string_view what,
+           std::string_view plural, const Table& table) {
+    auto name = args::string(payload, key, expected);
+    if (!name)
+        return Error{name.error()};
+    auto found = std::find_if(table.begin(), table.end(),
+                              [&](const auto& known) { return known.name == *name; });
+    if (found == table.end())
+        return args::invalid(key, "unknown " + std::string(what) + " `" + std::string(*name) +
+                                      "`; the " + std::string(plural) + " are " + names_of(table));
+    return &*found;
+}
+
 // The menu node of that id among the calling web view's resources.
 Result<std::shared_ptr<MenuNode>> node_of(ResourceId id, Call& call) {
     return call.platform.resources().get<MenuNode>(call.page.webview, id);
@@ -110,16 +127,11 @@ struct NewArgs {
 
 Result<NewArgs> read_new(const Payload& payload, std::string_view command) {
     NewArgs read;
-    args::Key kind_key{command, "kind"};
-    auto kind = args::string(payload, kind_key, "a menu kind");
+    auto kind =
+        read_named(payload, {command, "kind"}, "a menu kind", "menu kind", "kinds", kind_names);
     if (!kind)
         return Error{kind.error()};
-    auto known = std::find_if(kind_names.begin(), kind_names.end(),
-                              [&](const KindName& name) { return name.name == *kind; });
-    if (known == kind_names.end())
-        return args::invalid(kind_key, "unknown menu kind `" + std::string(*kind) +
-                                           "`; the kinds are " + names_of(kind_names));
-    read.kind = known->kind;
+    read.kind = (*kind)->kind;
     auto text = args::optional_string(payload, {command, "text"}, "a text");
     if (!text)
         return Error{text.error()};
@@ -151,18 +163,13 @@ Result<NewArgs> read_new(const Payload& payload, std::string_view command) {
     if (read.kind == Kind::icon && !read.icon)
         return args::invalid({command, "icon"}, "an icon item needs an image");
     if (read.kind == Kind::predefined) {
-        args::Key item_key{command, "item"};
-        auto item = args::string(payload, item_key, "a predefined item");
+        auto item = read_named(payload, {command, "item"}, "a predefined item", "predefined item",
+                               "items", predefined_names);
         if (!item)
             return Error{item.error()};
-        auto found = std::find_if(predefined_names.begin(), predefined_names.end(),
-                                  [&](const PredefinedName& name) { return name.name == *item; });
-        if (found == predefined_names.end())
-            return args::invalid(item_key, "unknown predefined item `" + std::string(*item) +
-                                               "`; the items are " + names_of(predefined_names));
-        read.predefined = found->item;
+        read.predefined = (*item)->item;
         if (!read.text)
-            read.text = std::string(found->text);
+            read.text = std::string((*item)->text);
     }
     auto present = args::optional_value(payload, {command, "items"});
     if (!present)
