@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Whole-process figures for the shell beside the bare engine (raw_webkit_baseline): time from
-start until the page's first script runs, the UI process's resident memory once the page has
-loaded, and the mean round trip of one page call (greet through the bridge, or a raw script
-message with reply), the mean time to move 4 MiB to the page (a 1024 x 1024 image's pixels
-through the image facility, or the same bytes as the raw handler's ArrayBuffer reply), and for
-the shell an event a page emits to its own listener: one at a time, and a burst of 10,000.
+"""Whole-process figures for the shell beside the bare engine (raw_webkit_baseline), measured in
+interleaved rounds (raw, shell, raw, shell, ...) so that both meet the same machine load; each
+figure is the median over the rounds, and the last column is the shell's over the raw engine's:
+time from start until the page's first script runs, the UI process's resident memory once the
+page has loaded, one page call at a time (greet through the bridge, or a raw script message
+with reply; the mean, and the median of batches of 50), 2000 calls issued at once, 4 MiB moved
+to the page and from it, and for the shell an event a page emits to its own listener: one at a
+time, and a burst of 10,000. Last, the size of each stripped executable.
 Run under a display: xvfb-run -a python3 bench/compare_with_raw_engine.py BUILD"""
 import http.server
 import json
@@ -48,6 +50,19 @@ def rss_kib(pid):
     return 0
 
 
+FIGURES = [  # key, label, format
+    ("startup_ms", "start to first script, ms", "{:.0f}"),
+    ("rss_mib", "UI process RSS, MiB", "{:.1f}"),
+    ("call_ms", "one call, mean ms", "{:.3f}"),
+    ("call_p50_ms", "one call, p50 ms", "{:.3f}"),
+    ("concurrent_ms", "2000 at once, ms", "{:.1f}"),
+    ("to_page_ms", "4 MiB to page, ms", "{:.2f}"),
+    ("from_page_ms", "4 MiB from page, ms", "{:.2f}"),
+    ("event_ms", "event round trip, ms", "{:.3f}"),
+    ("burst", "event burst, events/s", "{:.0f}"),
+]
+
+
 def measure(command):
     home = tempfile.mkdtemp(prefix="solvane-bench-")
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
@@ -55,17 +70,25 @@ def measure(command):
     started = time.time()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        report = reports.get(timeout=60)
+        report = reports.get(timeout=120)
         if "error" in report:
             raise RuntimeError(f"{command[0]}: {report['error']}")
         return {"startup_ms": report["firstScriptEpochMs"] - started * 1000,
                 "rss_mib": rss_kib(process.pid) / 1024, "call_ms": report["perCallMs"],
-                "rgba_ms": report["rgbaMs"],
+                "call_p50_ms": report["p50CallMs"], "concurrent_ms": report["concurrentMs"],
+                "to_page_ms": report["toPageMs"], "from_page_ms": report["fromPageMs"],
                 "event_ms": report.get("perEventMs"), "burst": report.get("burstPerSecond")}
     finally:
         process.kill()
         process.wait()
         subprocess.run(["rm", "-rf", home])
+
+
+def stripped_size(path):
+    with tempfile.TemporaryDirectory() as folder:
+        stripped = Path(folder) / path.name
+        subprocess.run(["strip", "-o", str(stripped), str(path)], check=True)
+        return stripped.stat().st_size
 
 
 def main():
@@ -74,15 +97,24 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     subjects = {"raw engine": [str(build / "raw_webkit_baseline"), f"http://127.0.0.1:{PORT}/"],
                 "solvane": [str(build / "solvane")]}
-    print(f"{'':12} {'start to page, ms':>18} {'UI process RSS, MiB':>20} {'round trip, ms':>15}"
-          f" {'4 MiB, ms':>10} {'event, ms':>10} {'burst, events/s':>16}")
-    for name, command in subjects.items():
-        runs = [measure(command) for _ in range(RUNS)]
-        median = lambda key: statistics.median(run[key] for run in runs)  # noqa: E731
-        events = (f" {median('event_ms'):>10.3f} {median('burst'):>16.0f}"
-                  if runs[0]["event_ms"] is not None else f" {'-':>10} {'-':>16}")
-        print(f"{name:12} {median('startup_ms'):>18.0f} {median('rss_mib'):>20.1f}"
-              f" {median('call_ms'):>15.3f} {median('rgba_ms'):>10.2f}{events}")
+    runs = {name: [] for name in subjects}
+    for _ in range(RUNS):
+        for name, command in subjects.items():
+            runs[name].append(measure(command))
+    print(f"{'':24} {'raw engine':>12} {'solvane':>12} {'ratio':>7}   ({RUNS} interleaved rounds, medians)")
+    for key, label, form in FIGURES:
+        values = {}
+        for name in subjects:
+            measured = [run[key] for run in runs[name] if run[key] is not None]
+            values[name] = statistics.median(measured) if measured else None
+        cells = [form.format(v) if v is not None else "-" for v in values.values()]
+        raw, ours = values["raw engine"], values["solvane"]
+        ratio = f"{ours / raw:.2f}x" if raw and ours is not None else "-"
+        print(f"{label:24} {cells[0]:>12} {cells[1]:>12} {ratio:>7}")
+    for name in ("solvane", "libhull_webext.so"):
+        found = list(build.rglob(name))
+        if found:
+            print(f"stripped {name}: {stripped_size(found[0]) / 1e6:.3f} MB")
     server.shutdown()
 
 

@@ -32,6 +32,8 @@
   const isArray = Array.isArray;
   const setBytes = Bytes.prototype.set;
   const bytesLength = getter(typed, 'length');
+  const prototypeOf = Object.getPrototypeOf;
+  const plainPrototype = Object.prototype;
 
   function isArrayBuffer(value) {
     try {
@@ -43,9 +45,13 @@
   }
 
   // A fresh view of the bytes an ArrayBuffer or a typed array or DataView holds; null for
-  // anything else. Read through the engine's own accessors, never the page's.
+  // anything else. Read through the engine's own accessors, never the page's. Plain objects and
+  // arrays, nearly every argument, are told apart without the buffer's brand check, which throws
+  // for them (and a thrown error costs more than the rest of the call).
   function bytesOf(value) {
-    if (value === null || typeof value !== 'object') return null;
+    if (value === null || typeof value !== 'object' || isArray(value)) return null;
+    const prototype = prototypeOf(value);
+    if (prototype === plainPrototype || prototype === null) return null;
     if (isView(value)) {
       let accessors = typedView;
       try { apply(typedView[0], value, []); } catch (error) { accessors = dataView; }

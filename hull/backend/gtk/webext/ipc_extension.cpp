@@ -184,30 +184,47 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     g_object_unref(call->callback);
 }
 
+// The call as the UI process reads it: the text, then the raw bytes (if any), as one byte array.
+// The text's own buffer is taken as it is when no bytes follow; otherwise both are copied once.
+GVariant* call_body(JSCValue* text, JSCValue* bytes) {
+    GBytes* head = jsc_value_to_string_as_bytes(text);
+    gsize body_length = 0;
+    const void* body_data =
+        jsc_value_is_object(bytes) && jsc_value_is_typed_array(bytes)
+            ? jsc_value_typed_array_get_data(bytes, &body_length)
+            : nullptr;
+    if (!body_data || !body_length) {
+        GVariant* whole = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, head, TRUE);
+        g_bytes_unref(head);
+        return whole;
+    }
+    gsize head_length = 0;
+    const void* head_data = g_bytes_get_data(head, &head_length);
+    auto* joined = static_cast<guint8*>(g_malloc(head_length + body_length));
+    std::memcpy(joined, head_data, head_length);
+    std::memcpy(joined + head_length, body_data, body_length);
+    g_bytes_unref(head);
+    return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, joined, head_length + body_length,
+                                   TRUE, g_free, joined);
+}
+
 // post(text, bytes, callback): sends one call from this document, its raw bytes (a typed
-// array, or null) after the text; dropped once the document has left its frame.
-void post(JSCValue* text, JSCValue* bytes, JSCValue* callback, gpointer data) {
+// array, or null) after the text; dropped once the document has left its frame. Variadic, so
+// that the engine hands the arguments over as they are: typed parameters make it convert a null
+// to an object, which throws (and records a backtrace) inside the engine on every call.
+void post(GPtrArray* arguments, gpointer data) {
+    if (arguments->len != 3)
+        return;
+    auto* text = JSC_VALUE(arguments->pdata[0]);
+    auto* bytes = JSC_VALUE(arguments->pdata[1]);
+    auto* callback = JSC_VALUE(arguments->pdata[2]);
     const SharedBinding& binding = *static_cast<SharedBinding*>(data);
     WebKitWebPage* page = nullptr;
     WebKitFrame* frame = nullptr;
     if (jsc_value_is_string(text) && binding->current(&page, &frame)) {
-        GBytes* head = jsc_value_to_string_as_bytes(text);
-        gsize head_length = 0, body_length = 0;
-        const auto* head_data = static_cast<const guint8*>(g_bytes_get_data(head, &head_length));
-        const auto* body_data =
-            jsc_value_is_typed_array(bytes)
-                ? static_cast<const guint8*>(jsc_value_typed_array_get_data(bytes, &body_length))
-                : nullptr;
-        GByteArray* message = g_byte_array_sized_new(guint(head_length + body_length));
-        g_byte_array_append(message, head_data, guint(head_length));
-        if (body_data)
-            g_byte_array_append(message, body_data, guint(body_length));
-        g_bytes_unref(head);
-        GVariant* parameters = g_variant_new(
-            "(sstt@ay)", binding->origin.c_str(), binding->url.c_str(), binding->frame_id,
-            binding->document_id,
-            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, message->data, message->len, 1));
-        g_byte_array_unref(message);
+        GVariant* parameters =
+            g_variant_new("(sstt@ay)", binding->origin.c_str(), binding->url.c_str(),
+                          binding->frame_id, binding->document_id, call_body(text, bytes));
         webkit_web_page_send_message_to_view(
             page, webkit_user_message_new("hull-call", parameters), nullptr, on_reply,
             new PendingCall{binding, JSC_VALUE(g_object_ref(callback))});
@@ -231,9 +248,8 @@ JSCValue* connect(JSCValue* receiver, gpointer data) {
         state->receiver = JSC_VALUE(g_object_ref(receiver));
     g_object_unref(page);
     g_object_unref(frame);
-    return jsc_value_new_function(context, nullptr, G_CALLBACK(post), new SharedBinding(binding),
-                                  free_binding, G_TYPE_NONE, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
-                                  JSC_TYPE_VALUE);
+    return jsc_value_new_function_variadic(context, nullptr, G_CALLBACK(post),
+                                           new SharedBinding(binding), free_binding, G_TYPE_NONE);
 }
 
 // The serialised security origin of the frame's current document ("null" when opaque).
