@@ -62,27 +62,34 @@
   }
 
   // The byte members of an argument object, taken out: {plain, names: [[key, length]...],
-  // bytes}; null when it has none, so that the call goes as plain JSON.
+  // bytes}; null when it has none, so that the call goes as plain JSON. The members are looked
+  // at before anything is copied, since nearly every call has none.
   function byteMembers(args) {
     if (args === null || typeof args !== 'object' || isArray(args)) return null;
+    const keys = keysOf(args);
+    const values = [];
+    let found = false;
+    for (let i = 0; i < keys.length; i++) {
+      const value = args[keys[i]];
+      values[i] = value;
+      if (!found && bytesOf(value)) found = true;
+    }
+    if (!found) return null;
     const plain = {};
     const names = [];
     const parts = [];
     let total = 0;
-    const keys = keysOf(args);
     for (let i = 0; i < keys.length; i++) {
-      const value = args[keys[i]];
-      const bytes = bytesOf(value);
+      const bytes = bytesOf(values[i]);
       if (bytes) {
         const length = apply(bytesLength, bytes, []);
         names[names.length] = [keys[i], length];
         parts[parts.length] = bytes;
         total += length;
       } else {
-        defineProperty(plain, keys[i], { value: value, enumerable: true, writable: true, configurable: true });
+        defineProperty(plain, keys[i], { value: values[i], enumerable: true, writable: true, configurable: true });
       }
     }
-    if (!parts.length) return null;
     const joined = new Bytes(total);
     let at = 0;
     for (let i = 0; i < parts.length; i++) {
