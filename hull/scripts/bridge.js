@@ -90,6 +90,7 @@
         defineProperty(plain, keys[i], { value: values[i], enumerable: true, writable: true, configurable: true });
       }
     }
+    if (parts.length === 1) return { plain: plain, names: names, bytes: parts[0] };
     const joined = new Bytes(total);
     let at = 0;
     for (let i = 0; i < parts.length; i++) {

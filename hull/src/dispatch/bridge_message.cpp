@@ -3,6 +3,7 @@
 #include "hull/invoke_key.h"
 
 #include <array>
+#include <span>
 
 namespace hull {
 namespace {
@@ -94,16 +95,26 @@ Result<nlohmann::json> read_json(std::string_view text) {
     return value;
 }
 
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// One block copy: bytes to bytes, never character by character.
+Bytes copy_of(std::span<const std::uint8_t> bytes) {
+    return Bytes(bytes.data(), bytes.data() + bytes.size());
+}
+
 Result<Bytes> read_bytes(std::string_view body, bool base64) {
     if (!base64)
-        return Bytes(body.begin(), body.end());
+        return copy_of(bytes_of(body));
     auto decoded = base64_decode(body);
     if (!decoded)
         return Error{"bridge message refused: " + decoded.error()};
     return std::move(*decoded);
 }
 
-// An argument object and its byte members, put back together.
+// An argument object and its byte members, put back together. Raw members are read where they
+// lie in the message; base64 ones once decoded.
 Result<Payload> read_members(std::string_view body, bool base64) {
     auto args_end = body.find('\n');
     auto list_end = args_end == std::string_view::npos ? args_end : body.find('\n', args_end + 1);
@@ -115,9 +126,15 @@ Result<Payload> read_members(std::string_view body, bool base64) {
     auto list = read_json(body.substr(args_end + 1, list_end - args_end - 1));
     if (!list)
         return Error{list.error()};
-    auto bytes = read_bytes(body.substr(list_end + 1), base64);
-    if (!bytes)
-        return Error{bytes.error()};
+    Bytes decoded;
+    std::span<const std::uint8_t> bytes = bytes_of(body.substr(list_end + 1));
+    if (base64) {
+        auto read = read_bytes(body.substr(list_end + 1), true);
+        if (!read)
+            return Error{read.error()};
+        decoded = std::move(*read);
+        bytes = decoded;
+    }
     if (!args->is_object() || !list->is_array())
         return Error{"bridge message refused: byte members need an argument object"};
     std::size_t at = 0;
@@ -127,14 +144,13 @@ Result<Payload> read_members(std::string_view body, bool base64) {
         if (!named || args->contains(member[0].get_ref<const std::string&>()))
             return Error{"bridge message refused: its byte members are not listed"};
         auto length = member[1].get<std::uint64_t>();
-        if (length > bytes->size() - at)
+        if (length > bytes.size() - at)
             return Error{"bridge message refused: its byte members do not add up"};
-        (*args)[member[0].get<std::string>()] = nlohmann::json::binary(
-            Bytes(bytes->begin() + static_cast<std::ptrdiff_t>(at),
-                  bytes->begin() + static_cast<std::ptrdiff_t>(at + length)));
+        (*args)[member[0].get<std::string>()] =
+            nlohmann::json::binary(copy_of(bytes.subspan(at, length)));
         at += length;
     }
-    if (at != bytes->size())
+    if (at != bytes.size())
         return Error{"bridge message refused: its byte members do not add up"};
     return Payload(std::move(*args));
 }
