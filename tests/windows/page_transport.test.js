@@ -18,7 +18,8 @@ const origin = 'https://app.example';
 
 // A frame: its window, its message channel to the host, and what it posted.
 function frame({ withChannel = true, documentOrigin = origin } = {}) {
-  const context = vm.createContext({});
+  // A window has queueMicrotask; a bare realm lacks it.
+  const context = vm.createContext({ queueMicrotask });
   vm.runInContext('var window = globalThis;', context);
   context.origin = documentOrigin;
   const posted = [];

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace hull {
@@ -39,18 +40,20 @@ struct WindowRecord {
     std::string webview_label;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
-};
+    // Replies for the web view's pages, sent together once the event loop is free again.
+    page_channel::ReplyBatch replies;
+    guint replies_source = 0;
 
-class GtkBackend;
+    ~WindowRecord() {
+        if (replies_source)
+            g_source_remove(replies_source);
+    }
 
-// A page call's pending reply. The engine's message is answered on the UI thread, or just
-// released there when the web view has gone or nobody answered.
-struct PendingReply {
-    GtkBackend* backend;
-    WebKitUserMessage* message;
-    WebKitWebView* view;
-    std::uint64_t view_id;
-    ~PendingReply();
+    void send_replies() {
+        if (replies_source)
+            g_source_remove(std::exchange(replies_source, 0));
+        replies.send(view);
+    }
 };
 
 class GtkBackend final : public Backend {
@@ -232,15 +235,12 @@ class GtkBackend final : public Backend {
     }
 
     // Pages.
+    // Replies given before the event go first, so that the page sees both in the order given.
     void deliver(const PageRef& page, std::string json) override {
-        if (const WindowRecord* record = find_webview(page.webview))
+        if (WindowRecord* record = find_webview(page.webview)) {
+            record->send_replies();
             page_channel::send_to_page(record->view, page, json);
-    }
-
-    bool alive(WebKitWebView* view, std::uint64_t id) const {
-        return std::any_of(windows_.begin(), windows_.end(), [&](const auto& record) {
-            return record->view == view && record->id == id;
-        });
+        }
     }
 
   private:
@@ -251,9 +251,9 @@ class GtkBackend final : public Backend {
         bool popup = own_settings != nullptr;
         if (popup)
             settings = own_settings.get();
-        auto record = std::make_unique<WindowRecord>(
-            WindowRecord{++last_id_, settings, std::move(own_settings), settings->label,
-                         settings->label, window, view});
+        std::unique_ptr<WindowRecord> record(
+            new WindowRecord{++last_id_, settings, std::move(own_settings), settings->label,
+                             settings->label, window, view, {}, 0});
         g_object_set_data(G_OBJECT(window), "hull-window", record.get());
         g_object_set_data(G_OBJECT(view), "hull-window", record.get());
         windows_.push_back(std::move(record));
@@ -329,6 +329,9 @@ class GtkBackend final : public Backend {
                 return record.get();
         return nullptr;
     }
+    WindowRecord* find_webview(std::string_view label) {
+        return const_cast<WindowRecord*>(std::as_const(*this).find_webview(label));
+    }
 
     static WindowRecord* record_of(gpointer object) {
         return static_cast<WindowRecord*>(g_object_get_data(G_OBJECT(object), "hull-window"));
@@ -344,25 +347,47 @@ class GtkBackend final : public Backend {
             self->events_.page_ended(PageRef{record->webview_label, ended->first, ended->second});
             return TRUE;
         }
-        auto call = page_channel::read_call(message);
-        if (!call)
-            return FALSE;
-        CallSender sender{record->label,
-                          PageRef{record->webview_label, call->frame, call->document},
-                          std::move(call->document_origin), std::move(call->document_url)};
-        auto pending = std::make_shared<PendingReply>(
-            self, WEBKIT_USER_MESSAGE(g_object_ref(message)), view, record->id);
-        self->events_.call(call->text, sender, [pending](Reply reply) {
-            WebKitUserMessage* answered = std::exchange(pending->message, nullptr);
-            pending->backend->post([backend = pending->backend, view = pending->view,
-                                    id = pending->view_id, answered,
-                                    reply = std::move(reply)]() mutable {
-                if (backend->alive(view, id))
-                    page_channel::answer_call(answered, std::move(reply));
-                g_object_unref(answered);
-            });
+        return page_channel::read_calls(message, [&](const page_channel::IncomingCall& call) {
+            // A call before this one may have closed the window; the rest then go unanswered,
+            // as their pages have gone with it.
+            const WindowRecord* caller = record_of(view);
+            if (!caller)
+                return;
+            CallSender sender{caller->label,
+                              PageRef{caller->webview_label, call.frame, call.document},
+                              std::string(call.document_origin), std::string(call.document_url)};
+            self->events_.call(call.text, sender,
+                               [self, view, view_id = caller->id, id = call.id](Reply reply) {
+                                   self->post([self, view, view_id, id,
+                                               reply = std::move(reply)]() mutable {
+                                       self->queue_reply(view, view_id, id, std::move(reply));
+                                   });
+                               });
         });
-        return TRUE;
+    }
+
+    // A reply joins its web view's batch, which leaves when the event loop is next free (or at
+    // once when it has grown large); a reply for a web view that has gone is dropped.
+    void queue_reply(WebKitWebView* view, std::uint64_t view_id, std::uint64_t call, Reply reply) {
+        auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& record) {
+            return record->view == view && record->id == view_id;
+        });
+        if (found == windows_.end())
+            return;
+        WindowRecord& record = **found;
+        record.replies.add(call, std::move(reply));
+        if (record.replies.full())
+            return record.send_replies();
+        if (!record.replies_source)
+            record.replies_source = g_idle_add_full(
+                G_PRIORITY_HIGH,
+                [](gpointer data) {
+                    auto* record = static_cast<WindowRecord*>(data);
+                    record->replies_source = 0;
+                    record->replies.send(record->view);
+                    return G_SOURCE_REMOVE;
+                },
+                &record, nullptr);
     }
 
     // A new document in the top frame: every page the web view showed has gone.
@@ -411,11 +436,6 @@ class GtkBackend final : public Backend {
     std::uint64_t last_id_ = 0;
     std::uint64_t last_popup_id_ = 0;
 };
-
-PendingReply::~PendingReply() {
-    if (message)
-        backend->post([message = message] { g_object_unref(message); });
-}
 
 } // namespace
 

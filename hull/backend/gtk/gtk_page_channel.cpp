@@ -11,26 +11,33 @@ GVariant* parameters_of(WebKitUserMessage* message, const char* name, const char
                                                                                 : nullptr;
 }
 
+constexpr std::size_t batch_bytes = 1 << 20;
+
 } // namespace
 
-std::optional<IncomingCall> read_call(WebKitUserMessage* message) {
-    GVariant* parameters = parameters_of(message, "hull-call", "(ssttay)");
-    if (!parameters)
-        return std::nullopt;
+bool read_calls(WebKitUserMessage* message, const std::function<void(const IncomingCall&)>& each) {
+    GVariant* batch = parameters_of(message, "hull-calls", "a(sstttay)");
+    if (!batch)
+        return false;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, batch);
     IncomingCall call;
     const char* origin = nullptr;
     const char* url = nullptr;
     GVariant* bytes = nullptr;
-    g_variant_get(parameters, "(&s&stt@ay)", &origin, &url, &call.frame, &call.document, &bytes);
-    gsize length = 0;
-    const auto* text =
-        static_cast<const char*>(g_variant_get_fixed_array(bytes, &length, sizeof(char)));
-    // The child variant shares the message's data, which outlives this call.
-    call.text = std::string_view(text ? text : "", length);
-    g_variant_unref(bytes);
-    call.document_origin = origin;
-    call.document_url = url;
-    return call;
+    while (g_variant_iter_next(&iter, "(&s&sttt@ay)", &origin, &url, &call.frame, &call.document,
+                               &call.id, &bytes)) {
+        gsize length = 0;
+        const auto* text =
+            static_cast<const char*>(g_variant_get_fixed_array(bytes, &length, sizeof(char)));
+        // The children share the message's data, which outlives the loop.
+        call.text = std::string_view(text ? text : "", length);
+        call.document_origin = origin;
+        call.document_url = url;
+        each(call);
+        g_variant_unref(bytes);
+    }
+    return true;
 }
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUserMessage* message) {
@@ -42,27 +49,47 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUse
     return ended;
 }
 
-namespace {
-
-GVariant* bytes_reply(Bytes&& bytes) {
-    auto* owned = new Bytes(std::move(bytes));
-    GBytes* data = g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer bytes) { delete static_cast<Bytes*>(bytes); },
-        owned);
-    GVariant* array = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, data, TRUE);
-    g_bytes_unref(data);
-    return g_variant_new_tuple(&array, 1);
+ReplyBatch::~ReplyBatch() {
+    for (GVariant* reply : replies_)
+        g_variant_unref(reply);
 }
 
-} // namespace
+// Each reply is (call, ok, JSON text, bytes): a bytes answer has an empty text, which JSON text
+// never is.
+void ReplyBatch::add(std::uint64_t call, Reply reply) {
+    GVariant* bytes = nullptr;
+    const char* json = "";
+    if (const std::string* text = reply.json()) {
+        json = text->c_str();
+        bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1);
+    } else {
+        auto* owned = new Bytes(std::move(reply.bytes));
+        GBytes* data = g_bytes_new_with_free_func(
+            owned->data(), owned->size(),
+            [](gpointer bytes) { delete static_cast<Bytes*>(bytes); }, owned);
+        bytes = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, data, TRUE);
+        g_bytes_unref(data);
+    }
+    GVariant* item = g_variant_ref_sink(g_variant_new("(tbs@ay)", call, reply.ok, json, bytes));
+    bytes_ += g_variant_get_size(item);
+    replies_.push_back(item);
+}
 
-void answer_call(WebKitUserMessage* message, Reply reply) {
-    GVariant* parameters = nullptr;
-    if (const std::string* json = reply.json())
-        parameters = g_variant_new("(bs)", reply.ok, json->c_str());
-    else
-        parameters = bytes_reply(std::move(reply.bytes));
-    webkit_user_message_send_reply(message, webkit_user_message_new("hull-reply", parameters));
+bool ReplyBatch::full() const {
+    return bytes_ >= batch_bytes;
+}
+
+void ReplyBatch::send(WebKitWebView* view) {
+    if (replies_.empty())
+        return;
+    GVariant* batch =
+        g_variant_new_array(G_VARIANT_TYPE("(tbsay)"), replies_.data(), replies_.size());
+    for (GVariant* reply : replies_)
+        g_variant_unref(reply);
+    replies_.clear();
+    bytes_ = 0;
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new("hull-replies", batch),
+                                         nullptr, nullptr, nullptr);
 }
 
 void send_to_page(WebKitWebView* view, const PageRef& page, const std::string& json) {

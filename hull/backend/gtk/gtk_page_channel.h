@@ -6,29 +6,56 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The UI process's end of the per-frame transport with the web-process extension.
+// The UI process's end of the per-frame transport with the web-process extension. Calls arrive
+// in batches (those a page made in one go) and replies leave in batches: each message between
+// the processes costs more than the call it carries.
 namespace hull::page_channel {
 
-// A page call: the raw message, and who sent it as the extension established it. The message
-// text is valid while `message` lives.
+// A page call: its id within its page, the raw message, and who sent it as the extension
+// established it. The message text is valid while the batch's message lives.
 struct IncomingCall {
+    std::uint64_t id = 0;
     std::string_view text;
-    std::string document_origin;
-    std::string document_url;
+    std::string_view document_origin;
+    std::string_view document_url;
     std::uint64_t frame = 0;
     std::uint64_t document = 0;
 };
-std::optional<IncomingCall> read_call(WebKitUserMessage* message);
+
+// Hands each call of a batch to `each`, in the order the page made them; false when the
+// message is no batch of calls.
+bool read_calls(WebKitUserMessage* message, const std::function<void(const IncomingCall&)>& each);
 
 // The frame and document a "document ended" notice names.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUserMessage* message);
 
-// Settles the call: JSON text travels as `(bs)`, bytes as `(ay)` without being copied here.
-void answer_call(WebKitUserMessage* message, Reply reply);
+// Replies on their way to one web view's pages, in the order they were given.
+class ReplyBatch {
+  public:
+    ReplyBatch() = default;
+    ReplyBatch(const ReplyBatch&) = delete;
+    ReplyBatch& operator=(const ReplyBatch&) = delete;
+    ~ReplyBatch();
+
+    // JSON text travels as text, bytes without being copied here.
+    void add(std::uint64_t call, Reply reply);
+    bool empty() const { return replies_.empty(); }
+    // A batch this large leaves at once rather than waiting for the event loop.
+    bool full() const;
+    void send(WebKitWebView* view);
+
+  private:
+    std::vector<GVariant*> replies_;
+    std::size_t bytes_ = 0;
+};
 
 // Native -> page: the extension hands `json` to that document's receiver, if it is current.
 void send_to_page(WebKitWebView* view, const PageRef& page, const std::string& json);

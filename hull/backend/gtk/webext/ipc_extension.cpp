@@ -2,7 +2,8 @@
 // document that sets up the bridge is bound, once, to its own security origin as the engine
 // computes it, and calls go to the UI process tagged with that origin and with the identity of
 // the document; replies and events come back to that document only, and nothing reaches a
-// document that has left its frame.
+// document that has left its frame. Calls a page makes in one go leave as one message, and the
+// replies come back in batches too: a message between the processes costs more than a call.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -130,12 +132,58 @@ void free_binding(gpointer data) {
 struct PendingCall {
     SharedBinding binding;
     JSCValue* callback;
+    PendingCall(SharedBinding binding, JSCValue* callback)
+        : binding(std::move(binding)), callback(JSC_VALUE(g_object_ref(callback))) {}
+    PendingCall(const PendingCall&) = delete;
+    PendingCall& operator=(const PendingCall&) = delete;
+    ~PendingCall() { g_object_unref(callback); }
 };
+
+// A page's calls on their way out, and those waiting for their replies. Lives as data on the
+// page, so that a page that goes takes its callbacks with it.
+struct PageCalls {
+    GWeakRef page;
+    std::vector<GVariant*> outgoing;
+    std::size_t outgoing_bytes = 0;
+    std::uint64_t last_id = 0;
+    std::unordered_map<std::uint64_t, std::unique_ptr<PendingCall>> pending;
+    ~PageCalls() {
+        for (GVariant* call : outgoing)
+            g_variant_unref(call);
+        g_weak_ref_clear(&page);
+    }
+};
+
+// A batch leaves early once it holds this much, so that no message grows without bound.
+constexpr std::size_t batch_bytes = 1 << 20;
+
+PageCalls& page_calls(WebKitWebPage* page) {
+    auto* calls = static_cast<PageCalls*>(g_object_get_data(G_OBJECT(page), "hull-calls"));
+    if (!calls) {
+        calls = new PageCalls;
+        g_weak_ref_init(&calls->page, page);
+        g_object_set_data_full(G_OBJECT(page), "hull-calls", calls,
+                               [](gpointer data) { delete static_cast<PageCalls*>(data); });
+    }
+    return *calls;
+}
+
+void send_calls(WebKitWebPage* page, PageCalls& calls) {
+    if (calls.outgoing.empty())
+        return;
+    GVariant* batch = g_variant_new_array(G_VARIANT_TYPE("(sstttay)"), calls.outgoing.data(),
+                                          calls.outgoing.size());
+    for (GVariant* call : calls.outgoing)
+        g_variant_unref(call);
+    calls.outgoing.clear();
+    calls.outgoing_bytes = 0;
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new("hull-calls", batch),
+                                         nullptr, nullptr, nullptr);
+}
 
 // A bytes answer as a new ArrayBuffer. The engine's own allocation, filled with one copy: a
 // buffer over the message's memory is not allowed in a web process.
-JSCValue* array_buffer(JSCContext* context, GVariant* reply) {
-    GVariant* array = g_variant_get_child_value(reply, 0);
+JSCValue* array_buffer(JSCContext* context, GVariant* array) {
     gsize length = 0;
     const void* bytes = g_variant_get_fixed_array(array, &length, 1);
     JSCValue* typed = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, length);
@@ -145,21 +193,18 @@ JSCValue* array_buffer(JSCContext* context, GVariant* reply) {
         std::memcpy(data, bytes, length);
     JSCValue* buffer = jsc_value_typed_array_get_buffer(typed);
     g_object_unref(typed);
-    g_variant_unref(array);
     return buffer;
 }
 
-// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes.
-void settle(JSCValue* callback, GVariant* parameters) {
+// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes, which come
+// with an empty text (JSON text never is).
+void settle(JSCValue* callback, gboolean ok, const char* json, GVariant* bytes) {
     JSCValue* returned = nullptr;
-    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
-        gboolean ok = FALSE;
-        const char* json = nullptr;
-        g_variant_get(parameters, "(b&s)", &ok, &json);
+    if (*json) {
         returned =
             jsc_value_function_call(callback, G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
-    } else if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ay)"))) {
-        JSCValue* buffer = array_buffer(jsc_value_get_context(callback), parameters);
+    } else {
+        JSCValue* buffer = array_buffer(jsc_value_get_context(callback), bytes);
         returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, TRUE, G_TYPE_STRING, "null",
                                            JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
         g_object_unref(buffer);
@@ -167,21 +212,30 @@ void settle(JSCValue* callback, GVariant* parameters) {
     g_clear_object(&returned);
 }
 
-void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    WebKitUserMessage* reply =
-        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
-    WebKitWebPage* page = nullptr;
-    WebKitFrame* frame = nullptr;
-    // A reply for a document that has gone is dropped; so is a call the native side dropped.
-    if (reply && call->binding->current(&page, &frame) && jsc_value_is_function(call->callback)) {
-        if (GVariant* parameters = webkit_user_message_get_parameters(reply))
-            settle(call->callback, parameters);
+// A batch of replies, in the order the native side answered: each settles its own call, once,
+// if the document that made it is still its frame's current one; otherwise it is dropped.
+void settle_replies(WebKitWebPage* page, GVariant* replies) {
+    auto& calls = page_calls(page);
+    GVariantIter iter;
+    g_variant_iter_init(&iter, replies);
+    std::uint64_t id = 0;
+    gboolean ok = FALSE;
+    const char* json = nullptr;
+    GVariant* bytes = nullptr;
+    while (g_variant_iter_next(&iter, "(tb&s@ay)", &id, &ok, &json, &bytes)) {
+        auto found = calls.pending.find(id);
+        if (found != calls.pending.end()) {
+            std::unique_ptr<PendingCall> call = std::move(found->second);
+            calls.pending.erase(found);
+            WebKitWebPage* live_page = nullptr;
+            WebKitFrame* frame = nullptr;
+            if (call->binding->current(&live_page, &frame) && jsc_value_is_function(call->callback))
+                settle(call->callback, ok, json, bytes);
+            g_clear_object(&live_page);
+            g_clear_object(&frame);
+        }
+        g_variant_unref(bytes);
     }
-    g_clear_object(&page);
-    g_clear_object(&frame);
-    g_clear_object(&reply);
-    g_object_unref(call->callback);
 }
 
 // The call as the UI process reads it: the text, then the raw bytes (if any), as one byte array.
@@ -208,26 +262,40 @@ GVariant* call_body(JSCValue* text, JSCValue* bytes) {
                                    TRUE, g_free, joined);
 }
 
-// post(text, bytes, callback): sends one call from this document, its raw bytes (a typed
-// array, or null) after the text; dropped once the document has left its frame. Variadic, so
-// that the engine hands the arguments over as they are: typed parameters make it convert a null
-// to an object, which throws (and records a backtrace) inside the engine on every call.
+// post(text, bytes, callback) queues one call from this document, its raw bytes (a typed
+// array, or null) after the text; dropped once the document has left its frame. post() sends
+// the page's queued calls: the bridge script asks for that in a microtask, once the script that
+// made them has run, and before any other task of the page's. Variadic, so that the engine hands
+// the arguments over as they are: typed parameters make it convert a null to an object, which
+// throws (and records a backtrace) inside the engine on every call.
 void post(GPtrArray* arguments, gpointer data) {
+    const SharedBinding& binding = *static_cast<SharedBinding*>(data);
+    if (arguments->len == 0) {
+        // Sent even when this document has just gone: the batch may hold other frames' calls.
+        if (auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&binding->page))) {
+            send_calls(page, page_calls(page));
+            g_object_unref(page);
+        }
+        return;
+    }
     if (arguments->len != 3)
         return;
     auto* text = JSC_VALUE(arguments->pdata[0]);
     auto* bytes = JSC_VALUE(arguments->pdata[1]);
     auto* callback = JSC_VALUE(arguments->pdata[2]);
-    const SharedBinding& binding = *static_cast<SharedBinding*>(data);
     WebKitWebPage* page = nullptr;
     WebKitFrame* frame = nullptr;
     if (jsc_value_is_string(text) && binding->current(&page, &frame)) {
-        GVariant* parameters =
-            g_variant_new("(sstt@ay)", binding->origin.c_str(), binding->url.c_str(),
-                          binding->frame_id, binding->document_id, call_body(text, bytes));
-        webkit_web_page_send_message_to_view(
-            page, webkit_user_message_new("hull-call", parameters), nullptr, on_reply,
-            new PendingCall{binding, JSC_VALUE(g_object_ref(callback))});
+        PageCalls& calls = page_calls(page);
+        std::uint64_t id = ++calls.last_id;
+        GVariant* body = call_body(text, bytes);
+        calls.outgoing_bytes += g_variant_get_size(body);
+        calls.outgoing.push_back(g_variant_ref_sink(
+            g_variant_new("(ssttt@ay)", binding->origin.c_str(), binding->url.c_str(),
+                          binding->frame_id, binding->document_id, id, body)));
+        calls.pending.emplace(id, std::make_unique<PendingCall>(binding, callback));
+        if (calls.outgoing_bytes >= batch_bytes)
+            send_calls(page, calls);
     }
     g_clear_object(&page);
     g_clear_object(&frame);
@@ -304,25 +372,35 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
 // A native message for one document: its receiver gets the JSON text, if that document is
 // still the frame's current one.
-gboolean on_page_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
-    if (g_strcmp0(webkit_user_message_get_name(message), "hull-event") != 0)
-        return FALSE;
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tts)")))
-        return TRUE;
+void deliver_event(GVariant* parameters) {
     std::uint64_t frame_id = 0, document_id = 0;
     const char* json = nullptr;
     g_variant_get(parameters, "(tt&s)", &frame_id, &document_id, &json);
     auto found = frames().find(frame_id);
     if (found == frames().end())
-        return TRUE;
+        return;
     FrameState* state = found->second;
     if (state->document_id == document_id && state->receiver) {
         JSCValue* returned =
             jsc_value_function_call(state->receiver, G_TYPE_STRING, json, G_TYPE_NONE);
         g_clear_object(&returned);
     }
-    return TRUE;
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+    const char* name = webkit_user_message_get_name(message);
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (g_strcmp0(name, "hull-replies") == 0) {
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("a(tbsay)")))
+            settle_replies(page, parameters);
+        return TRUE;
+    }
+    if (g_strcmp0(name, "hull-event") == 0) {
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tts)")))
+            deliver_event(parameters);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {

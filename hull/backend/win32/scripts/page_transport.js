@@ -99,7 +99,9 @@
   window.__hull_connect__ = function (receive) {
     if (receiver || typeof receive !== 'function') return null;
     receiver = receive;
+    // Each call leaves at once; the bridge's request to send what is queued has nothing to do.
     return function (text, bytes, callback) {
+      if (typeof text !== 'string') return;
       const message = bytes === null || bytes === undefined ? text : withBase64(text, bytes);
       lastId += 1;
       pending[lastId] = callback;
