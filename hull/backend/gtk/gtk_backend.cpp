@@ -136,6 +136,7 @@ class GtkBackend final : public Backend {
 
     // Windows.
     std::vector<std::string> window_labels() const override {
+        expect_ui_thread("a window");
         std::vector<std::string> labels;
         for (const auto& record : windows_)
             labels.push_back(record->label);
@@ -160,6 +161,7 @@ class GtkBackend final : public Backend {
     }
 
     std::vector<platform::WebviewInfo> webviews() const override {
+        expect_ui_thread("a window");
         std::vector<platform::WebviewInfo> list;
         for (const auto& record : windows_)
             list.push_back({record->webview_label, record->label});
@@ -305,6 +307,7 @@ class GtkBackend final : public Backend {
     }
 
     const WindowRecord* find_window(std::string_view label) const {
+        expect_ui_thread("a window");
         for (const auto& record : windows_)
             if (record->label == label)
                 return record.get();
@@ -312,6 +315,7 @@ class GtkBackend final : public Backend {
     }
 
     const WindowRecord* find_webview(std::string_view label) const {
+        expect_ui_thread("a window");
         for (const auto& record : windows_)
             if (record->webview_label == label)
                 return record.get();

@@ -159,6 +159,7 @@ class Win32Backend final : public Backend {
 
     // Windows.
     std::vector<std::string> window_labels() const override {
+        expect_ui_thread("a window");
         std::vector<std::string> labels;
         for (const auto& record : windows_)
             labels.push_back(record->settings->label);
@@ -215,6 +216,7 @@ class Win32Backend final : public Backend {
     }
 
     std::vector<platform::WebviewInfo> webviews() const override {
+        expect_ui_thread("a window");
         std::vector<platform::WebviewInfo> list;
         for (const auto& record : windows_)
             list.push_back({record->settings->label, record->settings->label});
@@ -321,6 +323,7 @@ class Win32Backend final : public Backend {
     }
 
     WindowRecord* find(std::string_view label) const {
+        expect_ui_thread("a window");
         for (const auto& record : windows_)
             if (record->settings->label == label)
                 return record.get();

@@ -1,5 +1,7 @@
 #include "dispatcher.h"
 
+#include "hull/thread.h"
+
 #include <exception>
 
 namespace hull {
@@ -60,6 +62,7 @@ void Dispatcher::dispatch(InvokeRequest&& request) {
     });
     switch (entry.runs_on) {
     case RunsOn::ui:
+        expect_ui_thread("a command that runs on the UI thread");
         return task();
     case RunsOn::worker:
         return context_.async_pool().spawn(std::move(task));

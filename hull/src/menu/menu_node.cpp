@@ -1,5 +1,7 @@
 #include "hull/menu.h"
 
+#include "hull/thread.h"
+
 #include <algorithm>
 
 namespace hull {
@@ -80,6 +82,7 @@ platform::MenuView MenuNode::view() const {
 }
 
 Status WindowMenus::show(std::string_view window, std::shared_ptr<MenuNode> menu) {
+    expect_ui_thread("a window's menu bar");
     auto shown = menus_.show_window_menu(window, menu->view());
     if (!shown)
         return shown;
@@ -88,12 +91,14 @@ Status WindowMenus::show(std::string_view window, std::shared_ptr<MenuNode> menu
 }
 
 void WindowMenus::refresh(const MenuNode& edited) {
+    expect_ui_thread("a window's menu bar");
     for (const auto& [window, menu] : shown_)
         if (menu->contains(edited))
             (void)menus_.show_window_menu(window, menu->view());
 }
 
 std::shared_ptr<MenuNode> WindowMenus::shown_item(std::string_view window, ResourceId id) const {
+    expect_ui_thread("a window's menu bar");
     auto shown = shown_.find(window);
     if (shown == shown_.end())
         return nullptr;
@@ -103,6 +108,7 @@ std::shared_ptr<MenuNode> WindowMenus::shown_item(std::string_view window, Resou
 }
 
 void WindowMenus::forget_window(std::string_view window) {
+    expect_ui_thread("a window's menu bar");
     if (auto found = shown_.find(window); found != shown_.end())
         shown_.erase(found);
 }
