@@ -12,6 +12,7 @@
 #include "hull/task_pool.h"
 #include "hull/window_address.h"
 
+#include "dispatch/command_key.h"
 #include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
@@ -32,8 +33,7 @@ std::string prepare_bridge_script(std::string_view invoke_key) {
     script = replaced(std::move(script), "__HULL_INVOKE_KEY__", invoke_key);
     script = replaced(std::move(script), "__HULL_OS_NAME__", os_name());
     return replaced(std::move(script), "__HULL_FETCH_COMMAND__",
-                    "plugin:" + std::string(channel_facility_name) + "|" +
-                        std::string(channel_fetch_command));
+                    facility_command_key(channel_facility_name, channel_fetch_command));
 }
 
 // Declines every command: the application command handler until the program sets its own.
