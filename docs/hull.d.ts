@@ -184,7 +184,8 @@ export interface Hull {
     size(args?: WindowLabel): Promise<Size>;
     toggleDevtools(): Promise<null>;
   };
-  readonly webviewWindow: { create(args?: object): Promise<unknown> };
+  /** Not granted to the front end: `create` is refused with "Command plugin:webview|create_webview_window not allowed by ACL". */
+  readonly webviewWindow: { create(args?: object): Promise<never> };
   readonly window: WindowCalls & { readonly current: CurrentWindow };
   readonly opener: {
     openUrl(url: string, program?: string): Promise<void>;

@@ -12,8 +12,7 @@
 #include "hull/task_pool.h"
 #include "hull/window_address.h"
 
-#include "hull/platform_events.h"
-
+#include "dispatch/command_key.h"
 #include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
@@ -34,8 +33,7 @@ std::string prepare_bridge_script(std::string_view invoke_key) {
     script = replaced(std::move(script), "__HULL_INVOKE_KEY__", invoke_key);
     script = replaced(std::move(script), "__HULL_OS_NAME__", os_name());
     return replaced(std::move(script), "__HULL_FETCH_COMMAND__",
-                    "plugin:" + std::string(channel_facility_name) + "|" +
-                        std::string(channel_fetch_command));
+                    facility_command_key(channel_facility_name, channel_fetch_command));
 }
 
 // Declines every command: the application command handler until the program sets its own.
@@ -74,18 +72,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
         bridge_->receive(message, sender, std::move(reply));
     }
 
-    void platform_event(std::string_view event, const EventTarget& target,
-                        const nlohmann::json& payload) override {
-        if (event == menu_item_activated_event)
-            window_menus_->activated(target.label, payload.at("id").get<ResourceId>(), resources_);
-        events_->emit(event, target, payload);
-        // Every page hears of a closed window, so the window is named in the payload.
-        if (event == window_destroyed_event)
-            window_menus_->forget_window(payload.at("label").get_ref<const std::string&>());
-        // Closing the last window ends the application.
-        if (event == window_close_requested_event && backend_->window_labels().size() == 1)
-            events_->emit(app_exit_requested_event, EventTarget::any(), nullptr);
-    }
+    PlatformEvents& platform_events() override { return *platform_events_; }
 
     void page_ended(const PageRef& page) override { events_->forget_page(page); }
     // A web view's resources are its pages': they go when its top frame shows another
@@ -102,6 +89,15 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
         window_menus_ = std::make_unique<WindowMenus>(*backend_);
+        platform_events_ = std::make_unique<PlatformEvents>(
+            [this](std::string_view event, const EventTarget& target,
+                   const nlohmann::json& payload) { events_->emit(event, target, payload); },
+            *backend_, *window_menus_, resources_,
+            [this] {
+                RunEvent request{RunEvent::Kind::exit_requested};
+                (*run_callback_)(request);
+                return !request.exit_prevented;
+            });
 
         for (auto& facility : builtin_facilities())
             facilities_.push_back(std::move(facility));
@@ -127,19 +123,15 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     [[noreturn]] void run(RunCallback callback) {
-        int code = backend_->run(
-            [this, &callback] {
-                RunEvent ready{RunEvent::Kind::ready};
-                callback(ready);
-                create_windows();
-            },
-            [&callback] {
-                RunEvent request{RunEvent::Kind::exit_requested};
-                callback(request);
-                return !request.exit_prevented;
-            });
+        run_callback_ = &callback;
+        int code = backend_->run([this, &callback] {
+            RunEvent ready{RunEvent::Kind::ready};
+            callback(ready);
+            create_windows();
+        });
         RunEvent exit{RunEvent::Kind::exit, code};
         callback(exit);
+        platform_events_->loop_ended();
         backend_->release();
         std::exit(code);
     }
@@ -183,6 +175,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     std::unique_ptr<EventHub> events_;
     ResourceTable resources_;
     std::unique_ptr<WindowMenus> window_menus_;
+    std::unique_ptr<PlatformEvents> platform_events_;
+    RunCallback* run_callback_ = nullptr; // the running loop's, asked when the last window goes
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;
 };

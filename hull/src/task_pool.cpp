@@ -7,14 +7,19 @@ namespace hull {
 TaskPool::TaskPool(std::string thread_name, unsigned max_threads)
     : thread_name_(std::move(thread_name)), max_threads_(max_threads ? max_threads : 1) {}
 
+// A task still running may spawn more, and so start a thread while the pool ends: each thread is
+// taken out under the lock before it is joined, until none is left.
 TaskPool::~TaskPool() {
-    {
-        std::lock_guard guard(lock_);
-        stopping_ = true;
-    }
+    std::unique_lock guard(lock_);
+    stopping_ = true;
     wake_.notify_all();
-    for (auto& thread : threads_)
+    while (!threads_.empty()) {
+        std::thread thread = std::move(threads_.back());
+        threads_.pop_back();
+        guard.unlock();
         thread.join();
+        guard.lock();
+    }
 }
 
 void TaskPool::spawn(Task task) {

@@ -1,5 +1,6 @@
 #include "hull/thread.h"
 
+#include "hull/fatal.h"
 #include "hull/os.h"
 
 namespace hull {
@@ -19,5 +20,12 @@ void name_current_thread(std::string_view name) {
 std::string current_thread_name() {
     return thread_name.empty() ? "<unnamed>" : thread_name;
 }
+
+#ifndef NDEBUG
+void expect_ui_thread(std::string_view what, std::source_location where) {
+    if (!on_first_thread())
+        fatal(std::string(what) + " is for the UI thread only", where);
+}
+#endif
 
 } // namespace hull

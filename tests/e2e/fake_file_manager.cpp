@@ -1,4 +1,5 @@
-// A stand-in file manager on the session bus: records every ShowItems call as one JSON line.
+// A stand-in file manager on the session bus: records every ShowItems call as one JSON line when
+// it arrives, and answers it at once or, given a delay in milliseconds, that much later.
 #include "bus_service.h"
 
 #include <cstdio>
@@ -16,6 +17,7 @@ const char* introspection = R"(<node>
 </node>)";
 
 const char* log_path = nullptr;
+guint reply_delay_ms = 0;
 
 void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
@@ -37,17 +39,30 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
         std::fprintf(log, "%s]\n", line.c_str());
         std::fclose(log);
     }
-    g_dbus_method_invocation_return_value(invocation, nullptr);
+    if (reply_delay_ms == 0) {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        return;
+    }
+    g_timeout_add(
+        reply_delay_ms,
+        [](gpointer held) {
+            g_dbus_method_invocation_return_value(static_cast<GDBusMethodInvocation*>(held),
+                                                  nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        invocation);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fake_file_manager LOG\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fake_file_manager LOG [REPLY_DELAY_MS]\n");
         return 2;
     }
     log_path = argv[1];
+    if (argc == 3)
+        reply_delay_ms = static_cast<guint>(std::stoul(argv[2]));
     return serve_on_session_bus("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                 introspection, on_call);
 }

@@ -263,9 +263,9 @@ class _RecordingService:
 
     program = None  # the environment variable naming the executable
 
-    def __init__(self, test):
+    def __init__(self, test, *arguments):
         self.log = Path(tempfile.mkdtemp(prefix="solvane-bus-")) / "calls.log"
-        self.process = subprocess.Popen([os.environ[self.program], str(self.log)],
+        self.process = subprocess.Popen([os.environ[self.program], str(self.log), *arguments],
                                         stdout=subprocess.PIPE, text=True)
         test.addCleanup(self.stop)
         if self.process.stdout.readline().strip() != "ready":

@@ -1,4 +1,8 @@
 """Calls through the real bridge: greet, its errors, the permission gate, origins and frames."""
+import json
+import pathlib
+import shutil
+import subprocess
 import unittest
 
 from harness import ShellTest
@@ -82,6 +86,36 @@ class RemoteTopPage(ShellTest):
         report = self.site.report("frame:remote-top")
         self.assertEqual(report["greet"], rejected("Command greet not allowed by ACL"))
         self.assertEqual(report["appName"], rejected("Command plugin:app|name not allowed by ACL"))
+
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def scripted_page_object():
+    """The page object as the page scripts build it, run outside the engine."""
+    program = (
+        "require(process.argv[1]).pageObject(process.argv.slice(2))"
+        ".then((built) => console.log(JSON.stringify(built)));"
+    )
+    scripts = ["hull/scripts/event.js", "hull/scripts/global_interface.js",
+               "opener/scripts/global_opener.js"]
+    output = subprocess.run(
+        [shutil.which("node") or shutil.which("nodejs"), "-e", program,
+         str(ROOT / "tests/api/page_api.js"), *(str(ROOT / script) for script in scripts)],
+        check=True, capture_output=True, text=True).stdout
+    return json.loads(output)
+
+
+class PageObject(ShellTest):
+    front_page = "page-object.html"
+
+    def test_the_running_page_sees_the_page_object_the_scripts_describe(self):
+        report = self.site.report("page-object")
+        built = scripted_page_object()
+        self.assertEqual(report["members"], built["members"])
+        self.assertEqual(report["shape"], built["shape"])
+        self.assertEqual(report["refused"], rejected(
+            "Command plugin:webview|create_webview_window not allowed by ACL"))
 
 
 if __name__ == "__main__":

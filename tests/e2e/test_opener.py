@@ -129,5 +129,41 @@ class RevealWithoutFileManager(ShellTest):
         self.assertCountEqual(self.shell.opened(2), [str(folder / "one"), str(folder / "two")])
 
 
+class LateReply(ShellTest):
+    """A blocking command (the file manager's reveal, answered late on purpose) whose page has
+    gone by the time its reply comes: nothing reaches the page that followed, and the shell
+    carries on or ends as usual."""
+
+    front_page = "late-reply.html"
+    held_ms = 1500
+    navigate = False  # the page leaves once it asked; otherwise its window is closed
+
+    def setUp(self):
+        self.file_manager = FileManager(self, str(self.held_ms))
+        folder = Path(tempfile.mkdtemp(prefix="solvane-late-"))
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", str(folder)]))
+        self.item = folder / "a.txt"
+        self.item.write_text("x")
+        self.site_data = {"item": str(self.item), "heldMs": self.held_ms, "navigate": self.navigate}
+        super().setUp()
+        self.site.report("late-reply:asked")
+        self.assertEqual(self.file_manager.calls(1), [[self.item.as_uri()]])
+
+
+class LateReplyAfterNavigation(LateReply):
+    navigate = True
+
+    def test_the_next_page_works_and_the_shell_ends_cleanly(self):
+        report = self.site.report("late-reply:after")
+        self.assertEqual(report["greet"], resolved(
+            "Hello, after! This greeting comes from solvane's native side!"))
+        self.assertEqual(self.shell.close(), 0)
+
+
+class LateReplyAfterClosing(LateReply):
+    def test_the_shell_ends_cleanly(self):
+        self.assertEqual(self.shell.close(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -168,6 +170,35 @@ TEST(TaskPool, RunsEveryTaskOnItsNamedThreadsAndFinishesThemBeforeItEnds) {
     }
     EXPECT_EQ(ran, 50);
     EXPECT_EQ(names, std::set<std::string>{"pool-test"});
+}
+
+TEST(UiThread, ADebugBuildEndsWhenAUiThreadPrimitiveRunsOnAnotherThread) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a release build checks nothing";
+#else
+    hull::expect_ui_thread("a window"); // the test's first thread is the UI thread
+    EXPECT_DEATH(std::thread([] { hull::expect_ui_thread("a window"); }).join(),
+                 "a window is for the UI thread only");
+#endif
+}
+
+TEST(TaskPool, RunsWhatItsTasksSpawnWhileItEnds) {
+    std::atomic<int> ran = 0;
+    {
+        hull::TaskPool pool("pool-ending", 4);
+        pool.spawn([&] {
+            // Long enough for the pool to begin ending; the spawns below then start threads
+            // while it joins the ones it has.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (int i = 0; i < 3; ++i)
+                pool.spawn([&] {
+                    pool.spawn([&] { ++ran; });
+                    ++ran;
+                });
+            ++ran;
+        });
+    }
+    EXPECT_EQ(ran, 7);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // show; with every refusal.
 #include "builtin_facility_calls.h"
 
+#include "hull/platform_events.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +31,13 @@ class MenuFacility : public testing::Test, public BuiltinFacilityCalls {
         EXPECT_TRUE(found != platform_.menu_bars.end() && found->second) << window;
         return found != platform_.menu_bars.end() && found->second ? *found->second : none;
     }
+
+    // Where the backend reports the user's choice of an item.
+    hull::PlatformEvents platform_events_{
+        [this](std::string_view event, const hull::EventTarget& target, const json& payload) {
+            events().emit(event, target, payload);
+        },
+        platform_, window_menus(), resources(), [] { return false; }};
 };
 
 TEST_F(MenuFacility, BuildsATreeAndReadsItBack) {
@@ -104,10 +113,10 @@ TEST_F(MenuFacility, ACheckItemTheUserActivatesChangesItsMark) {
     ASSERT_TRUE(menu("set_as_window_menu", {{"rid", bar_id}}).ok);
     EXPECT_EQ(call("plugin:resources|close", json{{"rid", shown}}), resolved(nullptr));
     for (const json& id : {wrap, plain, shown})
-        window_menus().activated("main", id.get<hull::ResourceId>(), resources());
+        platform_events_.menu_item_activated("main", id.get<hull::ResourceId>());
     EXPECT_EQ(menu("is_checked", {{"rid", wrap}}), resolved(true)) << "a context menu's item";
     EXPECT_FALSE(bar().items[0].checked) << "the bar's item, closed but shown";
-    window_menus().activated("other", wrap.get<hull::ResourceId>(), resources());
+    platform_events_.menu_item_activated("other", wrap.get<hull::ResourceId>());
     EXPECT_EQ(menu("is_checked", {{"rid", wrap}}), resolved(true)) << "not another window's";
 }
 

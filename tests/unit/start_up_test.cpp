@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -48,8 +49,7 @@ TEST(FatalDeathTest, WritesOneMessageWithThreadAndPositionThenAborts) {
 // Hears nothing: the backend is never created.
 class Unheard final : public hull::BackendEvents {
     void call(std::string_view, const hull::CallSender&, hull::ReplyChannel::Sink) override {}
-    void platform_event(std::string_view, const hull::EventTarget&,
-                        const nlohmann::json&) override {}
+    hull::PlatformEvents& platform_events() override { std::abort(); }
     void page_ended(const hull::PageRef&) override {}
     void webview_pages_ended(std::string_view) override {}
 };

@@ -28,7 +28,7 @@ constexpr const wchar_t* front_end_page = L"https://app.example/index.html";
 
 class WebviewBridge : public ::testing::Test,
                       public GeneratedFacilityContext,
-                      public hull::BackendEvents,
+                      public hull::PageEvents,
                       public hull::platform::Pages {
   protected:
     WebviewBridge() {
@@ -59,10 +59,6 @@ class WebviewBridge : public ::testing::Test,
     void call(std::string_view message, const hull::CallSender& sender,
               hull::ReplyChannel::Sink reply) override {
         bridge_->receive(message, sender, std::move(reply));
-    }
-    void platform_event(std::string_view event, const hull::EventTarget& target,
-                        const json& payload) override {
-        hub_.emit(event, target, payload);
     }
     void page_ended(const hull::PageRef& page) override { hub_.forget_page(page); }
     void webview_pages_ended(std::string_view webview) override { hub_.forget_webview(webview); }

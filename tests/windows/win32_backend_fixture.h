@@ -26,6 +26,7 @@ class Win32BackendTest : public ::testing::Test {
         std::ofstream(runtime_folder_ / "msedgewebview2.exe") << "";
         SetEnvironmentVariableW(hull::fixed_runtime_variable, runtime_folder_.wstring().c_str());
         backend_ = hull::make_win32_backend(context_, events_, runtime_.api());
+        events_.attach(*backend_);
     }
     ~Win32BackendTest() override {
         backend_->release();

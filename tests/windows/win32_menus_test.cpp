@@ -50,15 +50,15 @@ TEST_F(Win32Menus, ShowsTheMenuBarAndTellsThePageWhichItemWasChosen) {
     EXPECT_TRUE(GetMenuState(items, 1, MF_BYPOSITION) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(items, 2, MF_BYPOSITION) & MF_GRAYED);
 
-    events_.platform_events.clear(); // the window's own events as it showed the bar
+    events_.recorded_events.clear(); // the window's own events as it showed the bar
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetMenuItemID(items, 1), 0), 0);
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetMenuItemID(items, 0), 1), 0);
     ASSERT_EQ(events_.event_names(),
               (std::vector<std::string>{std::string(hull::menu_item_activated_event),
                                         std::string(hull::menu_item_activated_event)}));
-    EXPECT_EQ(events_.platform_events[0].payload, nlohmann::json({{"id", 8}}));
-    EXPECT_EQ(events_.platform_events[1].payload, nlohmann::json({{"id", 7}}));
-    EXPECT_EQ(events_.platform_events[0].target, hull::EventTarget::window("main"));
+    EXPECT_EQ(events_.recorded_events[0].payload, nlohmann::json({{"id", 8}}));
+    EXPECT_EQ(events_.recorded_events[1].payload, nlohmann::json({{"id", 7}}));
+    EXPECT_EQ(events_.recorded_events[0].target, hull::EventTarget::window("main"));
 
     ASSERT_TRUE(backend_->show_window_menu("main", std::nullopt));
     EXPECT_FALSE(GetMenu(window));

@@ -13,7 +13,7 @@ class Win32WindowEvents : public Win32BackendTest {
     HWND open_main() {
         HWND window = open(main());
         EXPECT_TRUE(open(another("second")));
-        events_.platform_events.clear();
+        events_.recorded_events.clear();
         return window;
     }
 
@@ -21,13 +21,13 @@ class Win32WindowEvents : public Win32BackendTest {
     // window reports as the system activates it in turn is its own affair.
     std::vector<std::pair<std::string, json>> take_main_events() {
         std::vector<std::pair<std::string, json>> taken;
-        for (const auto& each : events_.platform_events) {
+        for (const auto& each : events_.recorded_events) {
             if (each.target == hull::EventTarget::window("second"))
                 continue;
             EXPECT_EQ(each.target, hull::EventTarget::window("main")) << each.event;
             taken.emplace_back(each.event, each.payload);
         }
-        events_.platform_events.clear();
+        events_.recorded_events.clear();
         return taken;
     }
 };
@@ -93,7 +93,7 @@ TEST_F(Win32WindowEvents, AClosedWindowAsksThenIsDestroyedAndEndsItsPages) {
     EXPECT_FALSE(IsWindow(window));
     // What the second window, activated in main's place, reports is its own affair.
     std::vector<RecordingBackendEvents::PlatformEvent> reported;
-    for (const auto& each : events_.platform_events)
+    for (const auto& each : events_.recorded_events)
         if (each.target != hull::EventTarget::window("second"))
             reported.push_back(each);
     ASSERT_EQ(reported.size(), 2u);
@@ -111,10 +111,10 @@ TEST_F(Win32WindowEvents, AWindowThatMayNotCloseStaysAndSaysNothing) {
     settings.closable = false;
     HWND window = open(settings);
     ASSERT_TRUE(window);
-    events_.platform_events.clear();
+    events_.recorded_events.clear();
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_TRUE(events_.platform_events.empty());
+    EXPECT_TRUE(events_.recorded_events.empty());
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(Win32Window, AWebViewThatCannotStartLeavesNoWindow) {
     EXPECT_TRUE(created.error().starts_with("failed to create the web view: ")) << created.error();
     EXPECT_FALSE(FindWindowW(L"hull-window", L"solvane"));
     EXPECT_TRUE(backend_->window_labels().empty());
-    EXPECT_TRUE(events_.platform_events.empty()) << "a window that never was neither closes";
+    EXPECT_TRUE(events_.recorded_events.empty()) << "a window that never was neither closes";
     EXPECT_TRUE(runtime_.all_released());
 }
 

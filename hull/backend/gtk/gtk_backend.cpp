@@ -1,7 +1,6 @@
 // The Linux engine: GTK 3 windows holding WebKitGTK web views.
 #include "hull/backend.h"
 #include "hull/fatal.h"
-#include "hull/platform_events.h"
 #include "hull/thread.h"
 
 #include "gtk_close_guard.h"
@@ -61,11 +60,10 @@ class GtkBackend final : public Backend {
     GtkBackend(const AppContext& context, BackendEvents& events)
         : context_(context), events_(events),
           product_(context.config.product_name.value_or(context.package.name)),
-          profile_(
-              context.assets, product_,
-              [this](WebKitWebView* view, std::string_view event, const nlohmann::json& payload) {
-                  download_event(view, event, payload);
-              }) {
+          profile_(context.assets, product_,
+                   [this](WebKitWebView* view, const DownloadProgress& state) {
+                       download_changed(view, state);
+                   }) {
         GtkSettings* settings = gtk_settings_get_default();
         for (const char* property :
              {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
@@ -107,9 +105,8 @@ class GtkBackend final : public Backend {
         return success();
     }
 
-    int run(std::function<void()> on_ready, ExitRequested on_exit_requested) override {
+    int run(std::function<void()> on_ready) override {
         on_ready_ = std::move(on_ready);
-        on_exit_requested_ = std::move(on_exit_requested);
         // The ready event is the loop's first event.
         g_idle_add_full(
             G_PRIORITY_HIGH,
@@ -136,13 +133,13 @@ class GtkBackend final : public Backend {
     }
 
     void release() override {
-        releasing_ = true;
         while (!windows_.empty())
             gtk_widget_destroy(GTK_WIDGET(windows_.front()->window));
     }
 
     // Windows.
     std::vector<std::string> window_labels() const override {
+        expect_ui_thread("a window");
         std::vector<std::string> labels;
         for (const auto& record : windows_)
             labels.push_back(record->label);
@@ -167,6 +164,7 @@ class GtkBackend final : public Backend {
     }
 
     std::vector<platform::WebviewInfo> webviews() const override {
+        expect_ui_thread("a window");
         std::vector<platform::WebviewInfo> list;
         for (const auto& record : windows_)
             list.push_back({record->webview_label, record->label});
@@ -261,13 +259,9 @@ class GtkBackend final : public Backend {
         g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
-        auto sink = [this, label = settings->label](std::string_view event,
-                                                    const nlohmann::json& payload) {
-            events_.platform_event(event, EventTarget::window(label), payload);
-        };
-        follow_window_events(window, sink);
+        follow_window_events(window, settings->label, events_.platform_events());
         if (settings->drag_drop_enabled)
-            report_file_drops(view, sink);
+            report_file_drops(view, settings->label, events_.platform_events());
         bind_navigation_keys(GTK_WIDGET(window), view);
         guard_close(GTK_WIDGET(window), view, popup);
         replace_failed_loads(view, product_);
@@ -301,22 +295,19 @@ class GtkBackend final : public Backend {
     gtk_menus::MenuTarget menu_target(const WindowRecord& record) {
         return {record.window, record.view,
                 [this, label = record.label](std::uint32_t id) {
-                    events_.platform_event(menu_item_activated_event, EventTarget::window(label),
-                                           {{"id", id}});
+                    events_.platform_events().menu_item_activated(label, id);
                 },
                 [] { gtk_main_quit(); }};
     }
 
-    // Downloads tell the page that started them; one with no page of ours tells every page.
-    void download_event(WebKitWebView* view, std::string_view event,
-                        const nlohmann::json& payload) {
+    void download_changed(WebKitWebView* view, const DownloadProgress& state) {
         const WindowRecord* record = view ? record_of(view) : nullptr;
-        events_.platform_event(
-            event, record ? EventTarget::webview(record->webview_label) : EventTarget::any(),
-            payload);
+        events_.platform_events().download_changed(
+            record ? std::optional<std::string_view>(record->webview_label) : std::nullopt, state);
     }
 
     const WindowRecord* find_window(std::string_view label) const {
+        expect_ui_thread("a window");
         for (const auto& record : windows_)
             if (record->label == label)
                 return record.get();
@@ -324,6 +315,7 @@ class GtkBackend final : public Backend {
     }
 
     const WindowRecord* find_webview(std::string_view label) const {
+        expect_ui_thread("a window");
         for (const auto& record : windows_)
             if (record->webview_label == label)
                 return record.get();
@@ -399,13 +391,8 @@ class GtkBackend final : public Backend {
     }
 
     static void on_desktop_theme_changed(GObject*, GParamSpec*, gpointer data) {
-        auto* self = static_cast<GtkBackend*>(data);
-        const char* theme = gtk_desktop::theme() == Theme::dark ? "dark" : "light";
-        for (const auto& record : self->windows_)
-            if (!record->settings->theme)
-                self->events_.platform_event(window_theme_changed_event,
-                                             EventTarget::window(record->label), theme);
-        self->events_.platform_event(app_theme_changed_event, EventTarget::any(), theme);
+        static_cast<GtkBackend*>(data)->events_.platform_events().theme_changed(
+            gtk_desktop::theme());
     }
 
     static void on_window_destroyed(GtkWidget* window, gpointer data) {
@@ -419,9 +406,7 @@ class GtkBackend final : public Backend {
         g_object_set_data(G_OBJECT(record->view), "hull-window", nullptr);
         self->windows_.erase(found);
         self->events_.webview_pages_ended(webview);
-        self->events_.platform_event(window_destroyed_event, EventTarget::any(),
-                                     {{"label", label}});
-        if (self->windows_.empty() && !self->releasing_ && self->on_exit_requested_())
+        if (self->events_.platform_events().window_destroyed(label))
             gtk_main_quit();
     }
 
@@ -431,8 +416,6 @@ class GtkBackend final : public Backend {
     WebviewProfile profile_;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
-    ExitRequested on_exit_requested_;
-    bool releasing_ = false;
     std::uint64_t last_id_ = 0;
     std::uint64_t last_popup_id_ = 0;
 };

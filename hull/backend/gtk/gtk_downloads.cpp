@@ -3,7 +3,6 @@
 #include "desktop_notification.h"
 
 #include "hull/download_file.h"
-#include "hull/platform_events.h"
 #include "hull/result.h"
 
 #include <glib/gstdio.h>
@@ -78,17 +77,19 @@ std::optional<guint64> announced_size(WebKitURIResponse* response) {
     return length;
 }
 
-nlohmann::json described(const Job& job) {
-    nlohmann::json payload{{"name", job.name}, {"path", nullptr}};
+// How the job goes at `stage`, with its file's name and path.
+DownloadProgress progress(const Job& job, DownloadProgress::Stage stage) {
+    DownloadProgress state;
+    state.stage = stage;
+    state.name = job.name;
     if (job.file)
-        payload["path"] = utf8_text(job.file->path());
-    return payload;
+        state.path = utf8_text(job.file->path());
+    return state;
 }
 
-void tell_page(const Job& job, WebKitDownload* download, std::string_view event,
-               nlohmann::json payload) {
+void tell_page(const Job& job, WebKitDownload* download, const DownloadProgress& state) {
     if (job.owner.report)
-        job.owner.report(webkit_download_get_web_view(download), event, payload);
+        job.owner.report(webkit_download_get_web_view(download), state);
 }
 
 gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer data) {
@@ -107,9 +108,9 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     job->size = announced_size(webkit_download_get_response(download));
     webkit_download_set_destination(download, job->file->partial_path().c_str());
 
-    nlohmann::json payload = described(*job);
-    payload["size"] = job->size ? nlohmann::json(*job->size) : nlohmann::json();
-    tell_page(*job, download, download_started_event, std::move(payload));
+    DownloadProgress started = progress(*job, DownloadProgress::Stage::started);
+    started.size = job->size;
+    tell_page(*job, download, started);
     return TRUE;
 }
 
@@ -119,19 +120,19 @@ void on_received_data(WebKitDownload* download, guint64, gpointer data) {
     if (now - job->last_progress < progress_interval_us)
         return;
     job->last_progress = now;
-    nlohmann::json payload = described(*job);
-    payload["received"] = webkit_download_get_received_data_length(download);
-    payload["size"] = job->size ? nlohmann::json(*job->size) : nlohmann::json();
-    tell_page(*job, download, download_progress_event, std::move(payload));
+    DownloadProgress going = progress(*job, DownloadProgress::Stage::progress);
+    going.size = job->size;
+    going.received = webkit_download_get_received_data_length(download);
+    tell_page(*job, download, going);
 }
 
 void fail(Job& job, WebKitDownload* download, const std::string& reason) {
     job.settled = true;
     if (job.file)
         job.file->abandon();
-    nlohmann::json payload = described(job);
-    payload["error"] = reason;
-    tell_page(job, download, download_failed_event, std::move(payload));
+    DownloadProgress failed = progress(job, DownloadProgress::Stage::failed);
+    failed.error = reason;
+    tell_page(job, download, failed);
 }
 
 void on_failed(WebKitDownload* download, GError* error, gpointer data) {
@@ -154,9 +155,9 @@ void on_finished(WebKitDownload* download, gpointer data) {
         return fail(*job, download, done.error());
     job->settled = true;
     job->name = utf8_text(done->filename());
-    nlohmann::json payload = described(*job);
-    payload["size"] = received;
-    tell_page(*job, download, download_finished_event, std::move(payload));
+    DownloadProgress finished = progress(*job, DownloadProgress::Stage::finished);
+    finished.size = received;
+    tell_page(*job, download, finished);
     notify_desktop(job->owner.application, "Download complete", job->name);
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "hull/platform_events.h"
+
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace hull {
 
-// Tells the page that started a download how it goes: the platform's download events, with the
-// file's name, path and size.
-using DownloadReport =
-    std::function<void(WebKitWebView* view, std::string_view event, const nlohmann::json& payload)>;
+// Tells how a download goes, with the web view that started it (none when no page did).
+using DownloadReport = std::function<void(WebKitWebView* view, const DownloadProgress& state)>;
 
 // Saves every download of `context` into the user's download folder under a name that no file
 // holds yet, through a partial file that becomes the download only when it is complete. A

@@ -1,7 +1,5 @@
 #include "gtk_file_drops.h"
 
-#include "hull/platform_events.h"
-
 #include <string>
 #include <vector>
 
@@ -9,7 +7,8 @@ namespace hull {
 namespace {
 
 struct Drag {
-    WindowEventSink sink;
+    std::string window;
+    PlatformEvents& events;
     bool inside = false;   // a drag of files is over the view
     bool entered = false;  // its files are known and reported
     bool dropping = false; // the data asked for is the drop's
@@ -31,9 +30,11 @@ bool carries_files(GdkDragContext* context) {
     return false;
 }
 
-nlohmann::json position(GtkWidget* view, const Drag& drag) {
+// Tells the drag's phase at its latest position, in physical pixels.
+void report(GtkWidget* view, const Drag& drag, FileDrag::Phase phase) {
     int scale = gtk_widget_get_scale_factor(view);
-    return {{"x", drag.x * scale}, {"y", drag.y * scale}};
+    drag.events.file_drag(drag.window,
+                          FileDrag{phase, drag.paths, {drag.x * scale, drag.y * scale}});
 }
 
 void forget(Drag& drag) {
@@ -62,7 +63,7 @@ gboolean on_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, gui
         drag.inside = true;
         gtk_drag_get_data(view, context, uri_list(), time);
     } else if (drag.entered) {
-        drag.sink(drag_over_event, {{"position", position(view, drag)}});
+        report(view, drag, FileDrag::Phase::over);
     }
     gdk_drag_status(context, GDK_ACTION_COPY, time);
     return TRUE;
@@ -79,7 +80,7 @@ void on_leave(GtkWidget* view, GdkDragContext*, guint, gpointer data) {
             auto& drag = *static_cast<Drag*>(data);
             drag.pending_leave = 0;
             if (drag.entered)
-                drag.sink(drag_leave_event, nullptr);
+                drag.events.file_drag(drag.window, FileDrag{FileDrag::Phase::leave, {}, {}});
             forget(drag);
             return G_SOURCE_REMOVE;
         },
@@ -119,10 +120,10 @@ void on_data(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionD
     if (!drag.entered) {
         drag.paths = local_paths(selection);
         drag.entered = true;
-        drag.sink(drag_enter_event, {{"paths", drag.paths}, {"position", position(view, drag)}});
+        report(view, drag, FileDrag::Phase::enter);
     }
     if (drag.dropping) {
-        drag.sink(drag_drop_event, {{"paths", drag.paths}, {"position", position(view, drag)}});
+        report(view, drag, FileDrag::Phase::drop);
         gtk_drag_finish(context, TRUE, FALSE, time);
         forget(drag);
     }
@@ -130,8 +131,8 @@ void on_data(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionD
 
 } // namespace
 
-void report_file_drops(WebKitWebView* view, WindowEventSink sink) {
-    auto* drag = new Drag{std::move(sink), false, false, false, 0, {}, 0, 0};
+void report_file_drops(WebKitWebView* view, std::string window, PlatformEvents& events) {
+    auto* drag = new Drag{std::move(window), events, false, false, false, 0, {}, 0, 0};
     g_object_set_data_full(G_OBJECT(view), "hull-file-drops", drag, [](gpointer data) {
         auto* drag = static_cast<Drag*>(data);
         if (drag->pending_leave)

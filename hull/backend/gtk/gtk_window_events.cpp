@@ -2,21 +2,16 @@
 
 #include "gtk_window_state.h"
 
-#include "hull/platform_events.h"
-
 namespace hull {
 namespace {
 
 struct Followed {
-    WindowEventSink sink;
+    std::string label;
+    PlatformEvents& events;
     platform::Size size;
     platform::Position position;
     bool active = false;
 };
-
-nlohmann::json size_json(platform::Size size) {
-    return {{"width", size.width}, {"height", size.height}};
-}
 
 void on_content_allocated(GtkWidget*, GdkRectangle*, gpointer data) {
     auto* window = GTK_WINDOW(data);
@@ -25,7 +20,7 @@ void on_content_allocated(GtkWidget*, GdkRectangle*, gpointer data) {
     if (size == followed->size)
         return;
     followed->size = size;
-    followed->sink(window_resized_event, size_json(size));
+    followed->events.window_resized(followed->label, size);
 }
 
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
@@ -33,7 +28,7 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     platform::Position position = outer_rect(GTK_WINDOW(widget)).position;
     if (position != followed->position) {
         followed->position = position;
-        followed->sink(window_moved_event, {{"x", position.x}, {"y", position.y}});
+        followed->events.window_moved(followed->label, position);
     }
     return FALSE;
 }
@@ -44,25 +39,25 @@ void on_active_changed(GObject* window, GParamSpec*, gpointer data) {
     if (active == followed->active)
         return;
     followed->active = active;
-    followed->sink(active ? window_focus_event : window_blur_event, nullptr);
+    followed->events.focus_changed(followed->label, active);
 }
 
 void on_scale_changed(GObject* window, GParamSpec*, gpointer data) {
     auto* followed = static_cast<Followed*>(data);
-    followed->sink(window_scale_factor_changed_event,
-                   {{"scaleFactor", gtk_widget_get_scale_factor(GTK_WIDGET(window))},
-                    {"size", size_json(inner_rect(GTK_WINDOW(window)).size)}});
+    followed->events.scale_changed(followed->label, gtk_widget_get_scale_factor(GTK_WIDGET(window)),
+                                   inner_rect(GTK_WINDOW(window)).size);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<Followed*>(data)->sink(window_close_requested_event, nullptr);
+    auto* followed = static_cast<Followed*>(data);
+    followed->events.close_requested(followed->label);
     return FALSE;
 }
 
 } // namespace
 
-void follow_window_events(GtkWindow* window, WindowEventSink sink) {
-    auto* followed = new Followed{std::move(sink), {}, {}, false};
+void follow_window_events(GtkWindow* window, std::string label, PlatformEvents& events) {
+    auto* followed = new Followed{std::move(label), events, {}, {}, false};
     g_object_set_data_full(G_OBJECT(window), "hull-followed", followed,
                            [](gpointer data) { delete static_cast<Followed*>(data); });
     if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window)))

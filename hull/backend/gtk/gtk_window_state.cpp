@@ -43,6 +43,7 @@ platform::WindowState read_window_state(GtkWindow* window, const WindowSettings&
     platform::WindowState out;
     out.title = title ? title : "";
     out.theme = settings.theme.value_or(gtk_desktop::theme());
+    out.theme_fixed = settings.theme.has_value();
     out.scale_factor = gtk_widget_get_scale_factor(widget);
     out.inner = inner_rect(window);
     out.outer = outer_rect(window);

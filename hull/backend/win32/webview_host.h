@@ -20,7 +20,7 @@ struct WebviewHostSetup {
     // Its label names the window and its web view alike.
     const WindowSettings* settings = nullptr;
     // Where the page's calls and the ends of its documents are reported, on the UI thread.
-    BackendEvents* events = nullptr;
+    PageEvents* events = nullptr;
     // Runs a task on the UI thread; replies answered on workers come back through it.
     std::function<void(std::function<void()>)> post;
 };

@@ -2,7 +2,6 @@
 #include "win32_backend.h"
 
 #include "hull/fatal.h"
-#include "hull/platform_events.h"
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
@@ -132,9 +131,8 @@ class Win32Backend final : public Backend {
         return success();
     }
 
-    int run(std::function<void()> on_ready, ExitRequested on_exit_requested) override {
+    int run(std::function<void()> on_ready) override {
         on_ready_ = std::move(on_ready);
-        on_exit_requested_ = std::move(on_exit_requested);
         PostMessageW(message_window_, ready_message, 0, 0);
         MSG message;
         // GetMessage sleeps until a message arrives.
@@ -155,13 +153,13 @@ class Win32Backend final : public Backend {
     }
 
     void release() override {
-        releasing_ = true;
         while (!windows_.empty())
             DestroyWindow(windows_.front()->window);
     }
 
     // Windows.
     std::vector<std::string> window_labels() const override {
+        expect_ui_thread("a window");
         std::vector<std::string> labels;
         for (const auto& record : windows_)
             labels.push_back(record->settings->label);
@@ -181,6 +179,7 @@ class Win32Backend final : public Backend {
         title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), length + 1)));
         state.title = narrow(title);
         state.theme = record->settings->theme.value_or(win32_desktop::theme());
+        state.theme_fixed = record->settings->theme.has_value();
         state.scale_factor = win32_desktop::scale_of(window);
         state.inner = client_rect(window);
         RECT outer;
@@ -217,6 +216,7 @@ class Win32Backend final : public Backend {
     }
 
     std::vector<platform::WebviewInfo> webviews() const override {
+        expect_ui_thread("a window");
         std::vector<platform::WebviewInfo> list;
         for (const auto& record : windows_)
             list.push_back({record->settings->label, record->settings->label});
@@ -323,6 +323,7 @@ class Win32Backend final : public Backend {
     }
 
     WindowRecord* find(std::string_view label) const {
+        expect_ui_thread("a window");
         for (const auto& record : windows_)
             if (record->settings->label == label)
                 return record.get();
@@ -350,23 +351,19 @@ class Win32Backend final : public Backend {
         return win32_desktop::rect_of(outer).position;
     }
 
-    void window_event(const WindowRecord& record, std::string_view event,
-                      const nlohmann::json& payload) {
-        events_.platform_event(event, EventTarget::window(record.settings->label), payload);
-    }
+    PlatformEvents& platform_events() { return events_.platform_events(); }
 
     // Size and position are reported once per change.
     void follow_geometry(WindowRecord& record) {
         platform::Size size = client_rect(record.window).size;
         if (size != record.size) {
             record.size = size;
-            window_event(record, window_resized_event,
-                         {{"width", size.width}, {"height", size.height}});
+            platform_events().window_resized(record.settings->label, size);
         }
         platform::Position position = outer_position(record.window);
         if (position != record.position) {
             record.position = position;
-            window_event(record, window_moved_event, {{"x", position.x}, {"y", position.y}});
+            platform_events().window_moved(record.settings->label, position);
         }
     }
 
@@ -453,9 +450,8 @@ class Win32Backend final : public Backend {
             return 0;
         case WM_ACTIVATE:
             if (record)
-                self->window_event(
-                    *record, LOWORD(wparam) == WA_INACTIVE ? window_blur_event : window_focus_event,
-                    nullptr);
+                self->platform_events().focus_changed(record->settings->label,
+                                                      LOWORD(wparam) != WA_INACTIVE);
             // The default handling gives the activated window the keyboard focus.
             return DefWindowProcW(window, message, wparam, lparam);
         case WM_SETFOCUS:
@@ -469,18 +465,15 @@ class Win32Backend final : public Backend {
             SetWindowPos(window, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
-            if (record) {
-                platform::Size size = client_rect(window).size;
-                self->window_event(*record, window_scale_factor_changed_event,
-                                   {{"scaleFactor", HIWORD(wparam) / 96.0},
-                                    {"size", {{"width", size.width}, {"height", size.height}}}});
-            }
+            if (record)
+                self->platform_events().scale_changed(
+                    record->settings->label, HIWORD(wparam) / 96.0, client_rect(window).size);
             return 0;
         }
         case WM_SETTINGCHANGE:
             if (record && lparam &&
                 std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet")
-                self->theme_changed();
+                self->platform_events().theme_changed(win32_desktop::theme());
             return DefWindowProcW(window, message, wparam, lparam);
         case WM_GETMINMAXINFO:
             if (record)
@@ -490,7 +483,7 @@ class Win32Backend final : public Backend {
             if (record && !record->settings->closable)
                 return 0;
             if (record)
-                self->window_event(*record, window_close_requested_event, nullptr);
+                self->platform_events().close_requested(record->settings->label);
             DestroyWindow(window);
             return 0;
         case WM_COMMAND:
@@ -526,7 +519,7 @@ class Win32Backend final : public Backend {
     void menu_command(WindowRecord& record, const win32_menus::MenuCommand& command) {
         using platform::PredefinedItem;
         if (command.kind != platform::MenuView::Kind::predefined) {
-            window_event(record, menu_item_activated_event, {{"id", command.id}});
+            platform_events().menu_item_activated(record.settings->label, command.id);
             return;
         }
         HWND window = record.window;
@@ -608,22 +601,13 @@ class Win32Backend final : public Backend {
                      area.bottom - area.top, SWP_FRAMECHANGED);
     }
 
-    void theme_changed() {
-        const char* theme = win32_desktop::theme() == Theme::dark ? "dark" : "light";
-        for (const auto& record : windows_)
-            if (!record->settings->theme)
-                window_event(*record, window_theme_changed_event, theme);
-        events_.platform_event(app_theme_changed_event, EventTarget::any(), theme);
-    }
-
     void destroyed(HWND window) {
         auto found = std::find_if(windows_.begin(), windows_.end(),
                                   [&](const auto& record) { return record->window == window; });
         std::string label = (*found)->settings->label;
         windows_.erase(found);
         events_.webview_pages_ended(label);
-        events_.platform_event(window_destroyed_event, EventTarget::any(), {{"label", label}});
-        if (windows_.empty() && !releasing_ && on_exit_requested_())
+        if (platform_events().window_destroyed(label))
             PostQuitMessage(0);
     }
 
@@ -651,8 +635,6 @@ class Win32Backend final : public Backend {
     HWND message_window_ = nullptr;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
-    ExitRequested on_exit_requested_;
-    bool releasing_ = false;
 };
 
 } // namespace

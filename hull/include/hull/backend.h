@@ -8,6 +8,7 @@
 #include "hull/platform/menus.h"
 #include "hull/platform/pages.h"
 #include "hull/platform/windows.h"
+#include "hull/platform_events.h"
 #include "hull/result.h"
 
 #include <functional>
@@ -23,20 +24,24 @@ struct WebviewSetup {
     Url address;                      // where the web view navigates
 };
 
-// What a backend tells the platform. Always on the UI thread.
-class BackendEvents {
+// What a web view's pages tell the platform. Always on the UI thread.
+class PageEvents {
   public:
-    virtual ~BackendEvents() = default;
+    virtual ~PageEvents() = default;
     // A page call, answered (or dropped, for a call without the key) through `reply`.
     virtual void call(std::string_view message, const CallSender& sender,
                       ReplyChannel::Sink reply) = 0;
-    // One of the platform's own events (window state, drag and drop, the desktop's theme).
-    virtual void platform_event(std::string_view event, const EventTarget& target,
-                                const nlohmann::json& payload) = 0;
     // A document has gone from its frame: replaced, or its frame removed.
     virtual void page_ended(const PageRef& page) = 0;
     // Every document of a web view has gone: its top frame committed a new one, or it closed.
     virtual void webview_pages_ended(std::string_view webview) = 0;
+};
+
+// What a backend tells the platform: its pages' traffic, and the typed facts of its windows,
+// drags, downloads, menus and the desktop's theme. Always on the UI thread.
+class BackendEvents : public PageEvents {
+  public:
+    virtual PlatformEvents& platform_events() = 0;
 };
 
 // One engine per operating system behind this narrow interface; nothing outside the backend
@@ -48,13 +53,12 @@ class Backend : public platform::Windows,
                 public platform::Menus,
                 public platform::Pages {
   public:
-    using ExitRequested = std::function<bool()>; // true lets the loop end
-
     virtual Status create_window(const WindowSettings& settings, const WebviewSetup& setup) = 0;
 
-    // Runs the event loop on the calling thread until an exit is decided; `on_ready` runs at
-    // the loop's first event. Returns the exit code.
-    virtual int run(std::function<void()> on_ready, ExitRequested on_exit_requested) = 0;
+    // Runs the event loop on the calling thread until it is ended: by the Quit item, or when
+    // the platform's events decide so as the last window goes. `on_ready` runs at the loop's
+    // first event. Returns the exit code.
+    virtual int run(std::function<void()> on_ready) = 0;
 
     // Runs `task` on the UI thread: inline when already there, queued otherwise.
     virtual void post(std::function<void()> task) = 0;

@@ -61,9 +61,8 @@ class WindowMenus {
     Status show(std::string_view window, std::shared_ptr<MenuNode> menu);
     // Shows again every window's menu that holds `edited`.
     void refresh(const MenuNode& edited);
-    // The user activated item `id` of the window's menus (its menu bar, or a context menu of
-    // the window's pages): a check item changes its mark, as the system's menu did.
-    void activated(std::string_view window, ResourceId id, const ResourceTable& resources);
+    // Item `id` of the menu bar shown in `window`; none when the bar holds no such item.
+    std::shared_ptr<MenuNode> shown_item(std::string_view window, ResourceId id) const;
     void forget_window(std::string_view window);
 
   private:

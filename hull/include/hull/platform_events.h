@@ -1,10 +1,29 @@
 #pragma once
 
-#include <string_view>
+#include "hull/event_hub.h"
+#include "hull/platform/types.h"
+#include "hull/resource_table.h"
 
-// The names of the events the platform itself emits to pages. Pages may not emit these.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The platform's own events: what a backend observes, reported as typed facts, and turned here
+// (and only here) into the page's `hull://` events with their payloads, together with the rules
+// that follow from them. An operating system never builds an event name or a payload.
 namespace hull {
 
+namespace platform {
+class Windows;
+}
+class WindowMenus;
+
+// The names of the events the platform itself emits to pages. Pages may not emit these.
 inline constexpr std::string_view platform_event_prefix = "hull://";
 
 inline constexpr std::string_view window_resized_event = "hull://window-resized";
@@ -30,5 +49,74 @@ inline constexpr std::string_view app_theme_changed_event = "hull://app-theme-ch
 inline constexpr std::string_view app_exit_requested_event = "hull://app-exit-requested";
 
 inline constexpr std::string_view menu_item_activated_event = "hull://menu-item-activated";
+
+// Files dragged from outside over a web view. `paths` is known from `enter` on and carried by
+// `enter` and `drop`; the position is in physical pixels inside the web view.
+struct FileDrag {
+    enum class Phase { enter, over, drop, leave };
+    Phase phase = Phase::enter;
+    std::vector<std::string> paths;
+    platform::Position position;
+};
+
+// How a download goes. `path` is none until a file is reserved; `size` is the announced size
+// while it runs and the received size once finished; `received` counts during progress;
+// `error` says why it failed.
+struct DownloadProgress {
+    enum class Stage { started, progress, finished, failed };
+    Stage stage = Stage::started;
+    std::string name;
+    std::optional<std::string> path;
+    std::optional<std::uint64_t> size;
+    std::uint64_t received = 0;
+    std::string error;
+};
+
+// Turns the facts a backend reports into events for the pages. UI thread only, as the facts
+// are reported there.
+class PlatformEvents {
+  public:
+    using Emit =
+        std::function<void(std::string_view event, const EventTarget&, const nlohmann::json&)>;
+    // Asked when the last window has gone; true lets the event loop end.
+    using ExitRequested = std::function<bool()>;
+
+    // `windows`, `menus` and `resources` are read only when a fact arrives, so `windows` may
+    // be the backend that reports the facts.
+    PlatformEvents(Emit emit, const platform::Windows& windows, WindowMenus& menus,
+                   const ResourceTable& resources, ExitRequested exit_requested)
+        : emit_(std::move(emit)), windows_(windows), menus_(menus), resources_(resources),
+          exit_requested_(std::move(exit_requested)) {}
+
+    void window_resized(std::string_view window, platform::Size inner);
+    void window_moved(std::string_view window, platform::Position outer);
+    void focus_changed(std::string_view window, bool focused);
+    void scale_changed(std::string_view window, double scale_factor, platform::Size inner);
+    // The desktop's theme: every window whose settings fix no theme of its own follows it.
+    void theme_changed(Theme desktop);
+    // The user asked to close a window that may close; it closes next. Asking to close the
+    // last one is asking to end the application.
+    void close_requested(std::string_view window);
+    // The window has gone, after its web view's pages ended. True when it was the last window
+    // and the application lets the event loop end; the backend then ends it.
+    bool window_destroyed(std::string_view window);
+    // The user chose a menu item of the window's menu bar or of a context menu its pages
+    // showed: a check item changes its mark, as the system's menu did, before the pages hear.
+    void menu_item_activated(std::string_view window, ResourceId id);
+    void file_drag(std::string_view window, const FileDrag& drag);
+    // The download's page hears of it; a download that no page of ours started tells every page.
+    void download_changed(std::optional<std::string_view> webview, const DownloadProgress& state);
+
+    // The event loop has ended: closing the remaining windows asks nothing more.
+    void loop_ended() { loop_ended_ = true; }
+
+  private:
+    Emit emit_;
+    const platform::Windows& windows_;
+    WindowMenus& menus_;
+    const ResourceTable& resources_;
+    ExitRequested exit_requested_;
+    bool loop_ended_ = false;
+};
 
 } // namespace hull

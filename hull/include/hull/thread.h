@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,17 @@ void name_current_thread(std::string_view name);
 void remember_thread_name(std::string_view name);
 std::string current_thread_name();
 bool on_first_thread();
+
+// The first thread runs the event loop: it is the UI thread, which alone touches windows, web
+// views, menus and the pages' listeners. Each primitive that does begins with this call; a debug
+// build ends the process, naming `what` and the thread, when it runs anywhere else. A release
+// build checks nothing.
+#ifdef NDEBUG
+inline void expect_ui_thread(std::string_view, std::source_location = {}) {}
+#else
+void expect_ui_thread(std::string_view what,
+                      std::source_location where = std::source_location::current());
+#endif
 
 // A thread with an explicit stack reservation; the system commits memory only as it is used.
 class ReservedThread {

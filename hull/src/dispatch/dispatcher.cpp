@@ -1,11 +1,11 @@
 #include "dispatcher.h"
 
+#include "hull/thread.h"
+
 #include <exception>
 
 namespace hull {
 namespace {
-
-constexpr std::string_view facility_prefix = "plugin:";
 
 void answer(Answer&& result, ReplyChannel& reply) {
     if (result)
@@ -33,21 +33,20 @@ Dispatcher::Dispatcher(const std::vector<std::unique_ptr<Facility>>& facilities,
         facilities_.emplace(facility->name());
         tables_.push_back(facility->commands());
         for (const CommandEntry& entry : tables_.back())
-            commands_.emplace(std::string(facility_prefix) + std::string(facility->name()) + "|" +
-                                  std::string(entry.name),
-                              &entry);
+            commands_.emplace(facility_command_key(facility->name(), entry.name), &entry);
     }
 }
 
 void Dispatcher::dispatch(InvokeRequest&& request) {
-    if (!request.command.starts_with(facility_prefix)) {
+    CommandKey key = CommandKey::parse(request.command);
+    if (key.kind == CommandKey::Kind::application) {
         if (!handler_.handle(std::move(request)))
             request.reply.reject("Command " + request.command + " not found");
         return;
     }
     auto found = commands_.find(request.command);
     if (found == commands_.end())
-        return reject_unrouted(request);
+        return reject_unrouted(key, request);
     const CommandEntry& entry = *found->second;
 
     auto work = entry.prepare(request.payload,
@@ -60,6 +59,7 @@ void Dispatcher::dispatch(InvokeRequest&& request) {
     });
     switch (entry.runs_on) {
     case RunsOn::ui:
+        expect_ui_thread("a command that runs on the UI thread");
         return task();
     case RunsOn::worker:
         return context_.async_pool().spawn(std::move(task));
@@ -68,16 +68,10 @@ void Dispatcher::dispatch(InvokeRequest&& request) {
     }
 }
 
-// The facility is the text up to the first "|", the command what follows up to a further one.
-void Dispatcher::reject_unrouted(InvokeRequest& request) const {
-    std::string_view rest = std::string_view(request.command).substr(facility_prefix.size());
-    std::string_view facility = rest.substr(0, rest.find('|'));
-    if (!facilities_.contains(facility))
-        return request.reply.reject("plugin " + std::string(facility) + " not found");
-    std::string_view command =
-        facility.size() < rest.size() ? rest.substr(facility.size() + 1) : std::string_view{};
-    request.reply.reject("Command " + std::string(command.substr(0, command.find('|'))) +
-                         " not found");
+void Dispatcher::reject_unrouted(const CommandKey& key, InvokeRequest& request) const {
+    if (!facilities_.contains(key.facility))
+        return request.reply.reject("plugin " + std::string(key.facility) + " not found");
+    request.reply.reject("Command " + std::string(key.command) + " not found");
 }
 
 } // namespace hull

@@ -3,6 +3,8 @@
 #include "hull/facility.h"
 #include "hull/invoke.h"
 
+#include "command_key.h"
+
 #include <set>
 #include <memory>
 #include <string>
@@ -22,7 +24,7 @@ class Dispatcher {
     void dispatch(InvokeRequest&& request);
 
   private:
-    void reject_unrouted(InvokeRequest& request) const;
+    void reject_unrouted(const CommandKey& key, InvokeRequest& request) const;
 
     std::vector<CommandTable> tables_; // own the entries that `commands_` points at
     std::unordered_map<std::string, const CommandEntry*> commands_; // by full command key

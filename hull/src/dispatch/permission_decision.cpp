@@ -1,12 +1,14 @@
 #include "permission_decision.h"
 
+#include "command_key.h"
+
 #include "hull/bridge.h"
 
 namespace hull {
 
 std::string_view channel_fetch_key() {
     static const std::string key =
-        "plugin:" + std::string(channel_facility_name) + "|" + std::string(channel_fetch_command);
+        facility_command_key(channel_facility_name, channel_fetch_command);
     return key;
 }
 
@@ -15,7 +17,8 @@ Verdict decide_call(const PermissionGate& gate, std::string_view command, std::s
     auto decision = gate.check(command, window, webview, origin);
     // The check decides facility commands, remote calls, and every call once the application
     // declares permissions for its own commands; the fetch command is exempt by its exact key.
-    bool decided = command.starts_with("plugin:") || !origin.local || decision.app_manifest_present;
+    bool decided = CommandKey::parse(command).kind == CommandKey::Kind::facility || !origin.local ||
+                   decision.app_manifest_present;
     bool refused = decided && !decision.allowed && command != channel_fetch_key();
     return Verdict{!refused, std::move(decision.grants)};
 }

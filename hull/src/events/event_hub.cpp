@@ -1,6 +1,7 @@
 #include "hull/event_hub.h"
 
 #include "hull/invoke.h"
+#include "hull/thread.h"
 
 #include <algorithm>
 
@@ -28,11 +29,13 @@ bool valid_event_name(std::string_view name) {
 }
 
 void EventHub::listen(Listener listener) {
+    expect_ui_thread("a page listener");
     unlisten(listener.page, listener.event, listener.handler);
     listeners_.push_back(std::move(listener));
 }
 
 void EventHub::unlisten(const PageRef& page, std::string_view event, std::uint64_t handler) {
+    expect_ui_thread("a page listener");
     std::erase_if(listeners_, [&](const Listener& listener) {
         return listener.page == page && listener.event == event && listener.handler == handler;
     });
@@ -40,6 +43,7 @@ void EventHub::unlisten(const PageRef& page, std::string_view event, std::uint64
 
 void EventHub::emit(std::string_view event, const EventTarget& target,
                     const nlohmann::json& payload) {
+    expect_ui_thread("an event");
     for (const Listener& listener : listeners_) {
         bool accepted = listener.filter.kind == EventTarget::Kind::any ||
                         target.kind == EventTarget::Kind::any ||
@@ -53,10 +57,12 @@ void EventHub::emit(std::string_view event, const EventTarget& target,
 }
 
 void EventHub::forget_page(const PageRef& page) {
+    expect_ui_thread("a page listener");
     std::erase_if(listeners_, [&](const Listener& listener) { return listener.page == page; });
 }
 
 void EventHub::forget_webview(std::string_view webview) {
+    expect_ui_thread("a page listener");
     std::erase_if(listeners_,
                   [&](const Listener& listener) { return listener.page.webview == webview; });
 }

@@ -1,10 +1,12 @@
 #include "builtin_facilities.h"
 
+#include "hull/bridge.h"
+
 namespace hull {
 namespace {
 
-// A facility known to the permission catalogue whose commands this build does not serve:
-// every call passes the check and is then declined ("Command {} not found").
+// A facility whose commands this build does not serve: a call that the permission decision lets
+// through is declined ("Command {} not found").
 class UnservedFacility final : public Facility {
   public:
     explicit UnservedFacility(std::string name) : name_(std::move(name)) {}
@@ -31,8 +33,7 @@ std::vector<std::unique_ptr<Facility>> builtin_facilities() {
 }
 
 std::unique_ptr<Facility> channel_facility() {
-    // No native channel queues data in this program, so fetch has nothing to serve.
-    return std::make_unique<UnservedFacility>("channel");
+    return std::make_unique<UnservedFacility>(std::string(channel_facility_name));
 }
 
 } // namespace hull

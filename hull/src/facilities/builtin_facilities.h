@@ -21,7 +21,9 @@ std::unique_ptr<Facility> menu_facility();
 std::unique_ptr<Facility> window_facility();
 std::unique_ptr<Facility> webview_facility();
 
-// Serves the page's channel-data fetch command.
+// The channel facility, registered so that its fetch command reaches a facility, which serves
+// no command: no native channel queues data in this program, so a fetch that the permission
+// decision lets through is declined ("Command {} not found").
 std::unique_ptr<Facility> channel_facility();
 
 } // namespace hull

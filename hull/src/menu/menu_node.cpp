@@ -1,5 +1,7 @@
 #include "hull/menu.h"
 
+#include "hull/thread.h"
+
 #include <algorithm>
 
 namespace hull {
@@ -80,6 +82,7 @@ platform::MenuView MenuNode::view() const {
 }
 
 Status WindowMenus::show(std::string_view window, std::shared_ptr<MenuNode> menu) {
+    expect_ui_thread("a window's menu bar");
     auto shown = menus_.show_window_menu(window, menu->view());
     if (!shown)
         return shown;
@@ -88,30 +91,24 @@ Status WindowMenus::show(std::string_view window, std::shared_ptr<MenuNode> menu
 }
 
 void WindowMenus::refresh(const MenuNode& edited) {
+    expect_ui_thread("a window's menu bar");
     for (const auto& [window, menu] : shown_)
         if (menu->contains(edited))
             (void)menus_.show_window_menu(window, menu->view());
 }
 
-void WindowMenus::activated(std::string_view window, ResourceId id,
-                            const ResourceTable& resources) {
-    MenuNode* node = nullptr;
-    if (auto shown = shown_.find(window); shown != shown_.end())
-        node = shown->second->find(id);
-    std::shared_ptr<MenuNode> owned; // a context menu's item, which the page still has
-    if (!node) {
-        if (auto found = resources.get<MenuNode>(window, id)) {
-            owned = std::move(*found);
-            node = owned.get();
-        }
-    }
-    if (!node || node->kind != MenuNode::Kind::check)
-        return;
-    node->checked = !node->checked;
-    refresh(*node);
+std::shared_ptr<MenuNode> WindowMenus::shown_item(std::string_view window, ResourceId id) const {
+    expect_ui_thread("a window's menu bar");
+    auto shown = shown_.find(window);
+    if (shown == shown_.end())
+        return nullptr;
+    MenuNode* item = shown->second->find(id);
+    // The item lives as long as the bar that holds it.
+    return item ? std::shared_ptr<MenuNode>(shown->second, item) : nullptr;
 }
 
 void WindowMenus::forget_window(std::string_view window) {
+    expect_ui_thread("a window's menu bar");
     if (auto found = shown_.find(window); found != shown_.end())
         shown_.erase(found);
 }

@@ -39,6 +39,7 @@ struct Monitor {
 struct WindowState {
     std::string title;
     Theme theme = Theme::light;
+    bool theme_fixed = false; // by the window's settings; otherwise the desktop's, followed
     double scale_factor = 1;
     Rect inner; // the client area
     Rect outer; // with the decorations the system draws, where it draws any

@@ -1,0 +1,108 @@
+// One list of commands: the facilities' tables are the source, and the permission catalogue,
+// the grants, the page object the page scripts build, its TypeScript declarations and the
+// documentation's tables all agree with them.
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const path = require('node:path');
+const { pageObject, declarations, documentedCalls } = require('./page_api.js');
+
+const root = path.resolve(__dirname, '..', '..');
+const scripts = [
+  'hull/scripts/event.js', 'hull/scripts/global_interface.js', 'opener/scripts/global_opener.js',
+].map((script) => path.join(root, script));
+
+const tables = JSON.parse(execFileSync(process.env.COMMAND_TABLES, { encoding: 'utf8' }));
+const has = (commands, facility, command) => (commands[facility] || []).includes(command);
+const split = (key) => /^plugin:(\w+)\|(\w+)$/.exec(key).slice(1);
+
+// Granted to the front end, with no facility serving them in this build: every call fails with
+// "plugin tray not found".
+const unserved = ['tray'];
+
+// Every command key each function of the page object sends.
+async function pageKeys() {
+  const keys = new Set();
+  for (const used of Object.values((await pageObject(scripts)).calls))
+    for (const key of used) keys.add(key);
+  return keys;
+}
+
+test('every granted command is served and called by the page object', async () => {
+  const keys = await pageKeys();
+  for (const [facility, commands] of Object.entries(tables.granted)) {
+    for (const command of commands) {
+      const key = `plugin:${facility}|${command}`;
+      if (unserved.includes(facility)) {
+        assert.deepEqual(tables.served[facility] || [], [], `${facility} serves commands now`);
+        continue;
+      }
+      assert.ok(has(tables.served, facility, command), `${key} is served`);
+      assert.ok(keys.has(key), `${key} is called by the page object`);
+    }
+  }
+});
+
+test('the tables and the page object name only catalogued commands', async () => {
+  for (const [facility, commands] of Object.entries(tables.served))
+    for (const command of commands)
+      assert.ok(has(tables.catalogued, facility, command), `${facility}|${command}`);
+  for (const key of await pageKeys()) {
+    const [facility, command] = split(key);
+    assert.ok(has(tables.catalogued, facility, command), key);
+  }
+});
+
+test('the declarations describe the page object, member by member', async () => {
+  const built = await pageObject(scripts);
+  const declared = declarations(path.join(root, 'docs', 'hull.d.ts'), process.env.TYPESCRIPT_TOOLS);
+  assert.deepEqual(declared.members, built.members);
+  for (const [name, properties] of Object.entries(built.shape)) {
+    assert.ok(declared.shape[name], `${name} is declared`);
+    assert.deepEqual(Object.keys(declared.shape[name]).sort(), Object.keys(properties).sort(), name);
+    for (const [property, type] of Object.entries(properties)) {
+      const expected = type === 'function' || type === 'object' ? type : 'value';
+      assert.equal(declared.shape[name][property], expected, `${name}.${property}`);
+    }
+  }
+});
+
+test('the documentation names each call of the page object with the command it sends', async () => {
+  const built = await pageObject(scripts);
+  const documented = documentedCalls(path.join(root, 'docs', 'page-api.md'));
+  const seen = new Set();
+  for (const entry of documented) {
+    const name = `${entry.member}.${entry.call}`;
+    seen.add(name);
+    assert.ok(built.shape[entry.member] && entry.call in built.shape[entry.member],
+      `${name} is a member of the page object`);
+    if (!entry.command) continue;
+    const sent = built.calls[name];
+    assert.ok(sent && sent.length > 0, `${name} sends a command`);
+    const [facility] = split(sent[0]);
+    const key = entry.command.startsWith('plugin:') ? entry.command : `plugin:${facility}|${entry.command}`;
+    assert.equal(sent[0], key, name);
+  }
+  // Every call that sends a command is documented, but for the calls of facilities this build
+  // does not serve and the calling window's copies of the window's calls.
+  for (const [name, sent] of Object.entries(built.calls)) {
+    const [member] = name.split('.');
+    if (sent.length === 0 || unserved.includes(member) || name.startsWith('window.current.'))
+      continue;
+    assert.ok(seen.has(name), `${name} is documented`);
+  }
+});
+
+test('a call the grants refuse is documented as not granted', async () => {
+  const built = await pageObject(scripts);
+  const documented = documentedCalls(path.join(root, 'docs', 'page-api.md'));
+  for (const [name, sent] of Object.entries(built.calls)) {
+    for (const key of sent) {
+      const [facility, command] = split(key);
+      if (has(tables.granted, facility, command)) continue;
+      const entry = documented.find((each) => `${each.member}.${each.call}` === name);
+      assert.ok(entry && entry.answer.includes('not granted'), `${name} (${key})`);
+    }
+  }
+});

@@ -1,0 +1,48 @@
+// Prints the commands as the program holds them, for the page API's agreement test: what each
+// facility's table serves, what the permission catalogue names and what the grants allow, as
+// {"served"|"catalogued"|"granted": {facility: [command, ...]}}.
+#include "generated_context.h"
+
+#include "opener/facility.h"
+
+#include "facilities/builtin_facilities.h"
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <set>
+
+int main() {
+    using Commands = std::map<std::string, std::set<std::string>>;
+    const hull::AppContext context = solvane::generated::context();
+
+    Commands served;
+    std::vector<std::unique_ptr<hull::Facility>> facilities = hull::builtin_facilities();
+    facilities.push_back(hull::channel_facility());
+    facilities.push_back(opener::facility());
+    for (const auto& facility : facilities) {
+        auto& names = served[std::string(facility->name())];
+        for (const auto& entry : facility->commands())
+            names.insert(std::string(entry.name));
+    }
+
+    Commands catalogued;
+    for (const auto& [facility, manifest] : context.authority.catalogue)
+        for (const auto& [id, permission] : manifest.permissions)
+            for (const auto& command : permission.allowed_commands)
+                catalogued[facility.starts_with("core:") ? facility.substr(5) : facility].insert(
+                    command);
+
+    // Granted keys are "plugin:<facility>|<command>".
+    Commands granted;
+    for (const auto& [key, grants] : context.authority.allowed) {
+        auto bar = key.find('|');
+        granted[key.substr(7, bar - 7)].insert(key.substr(bar + 1));
+    }
+
+    std::cout << nlohmann::json{{"served", served},
+                                {"catalogued", catalogued},
+                                {"granted", granted}}
+                     .dump(1)
+              << "\n";
+}
