@@ -64,6 +64,22 @@ class LocalPage(ShellTest):
         self.assertIn(report["keyless"], ("no connector", "unanswered"))
 
 
+class Batches(ShellTest):
+    front_page = "batches.html"
+
+    def expected(self, prefix, count):
+        return [[True, "Hello, " + prefix + str(i) + SUFFIX] if i % 10 != 9
+                else [False, "Command nope not found"] for i in range(count)]
+
+    def test_calls_made_together_settle_once_each_in_order_and_a_navigation_keeps_them_apart(self):
+        batch = self.site.report("batch")
+        self.assertEqual(batch["outcomes"], self.expected("n", 2000))
+        self.assertEqual(batch["order"], list(range(2000)))
+        after = self.site.report("after")
+        self.assertEqual(after["outcomes"], self.expected("new-", 50))
+        self.assertEqual(after["order"], list(range(50)))
+
+
 class Frames(ShellTest):
     front_page = "frames.html"
 
