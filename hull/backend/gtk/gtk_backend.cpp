@@ -339,7 +339,7 @@ class GtkBackend final : public Backend {
             self->events_.page_ended(PageRef{record->webview_label, ended->first, ended->second});
             return TRUE;
         }
-        return page_channel::read_calls(message, [&](const page_channel::IncomingCall& call) {
+        bool calls = page_channel::read_calls(message, [&](const page_channel::IncomingCall& call) {
             // A call before this one may have closed the window; the rest then go unanswered,
             // as their pages have gone with it.
             const WindowRecord* caller = record_of(view);
@@ -356,6 +356,10 @@ class GtkBackend final : public Backend {
                                    });
                                });
         });
+        // What the batch's commands answered at once leaves now, without a turn of the loop.
+        if (WindowRecord* open = record_of(view))
+            open->send_replies();
+        return calls;
     }
 
     // A reply joins its web view's batch, which leaves when the event loop is next free (or at
