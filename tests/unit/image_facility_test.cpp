@@ -179,6 +179,12 @@ TEST_F(ImageFacility, RefusesWhatCannotBeAnImageWithoutQuotingIt) {
         {"from_path",
          {{"path", text}},
          rejected("`" + text + "`: the data is not a PNG, JPEG, ICO or BMP image")},
+        // Cut at the NUL, the path would name the text file.
+        {"from_path",
+         {{"path", text + std::string("\0.png", 5)}},
+         rejected("invalid args `path` for command `from_path`: string \"" + text +
+                  "\\u{0}.png\" contains the control character U+0000, which no path may "
+                  "contain")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(make(c.command, c.args), c.expected)
