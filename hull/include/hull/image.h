@@ -23,6 +23,7 @@ class Image final : public Resource {
     static constexpr std::string_view kind_name_of = "an image";
     explicit Image(RgbaImage pixels) : pixels(std::move(pixels)) {}
     std::string_view kind_name() const override { return kind_name_of; }
+    std::uint64_t held_bytes() const override { return pixels.pixels.size(); }
 
     const RgbaImage pixels;
 };
