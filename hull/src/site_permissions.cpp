@@ -25,13 +25,15 @@ SitePermissions::SitePermissions(std::filesystem::path file) : file_(std::move(f
     std::error_code failed;
     if (!std::filesystem::exists(*file_, failed))
         return;
-    std::ifstream in(*file_, std::ios::binary);
     std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
+    bool read = false;
+    {
+        std::ifstream in(*file_, std::ios::binary); // closed before a move, which Windows needs
+        read = in && (text << in.rdbuf());
+    }
     // A file damaged by a crash or a bad disk is kept aside rather than overwritten with the
     // next answer, so that what it held can still be recovered by hand.
-    if (!in || !holds_sites(nlohmann::json::parse(text.str(), nullptr, false))) {
+    if (!read || !holds_sites(nlohmann::json::parse(text.str(), nullptr, false))) {
         profile::set_aside(*file_, "not a file of site permissions");
         return;
     }

@@ -1,5 +1,7 @@
 // Images made, decoded by the system's own decoders, read back and closed, with every refusal.
 #include "builtin_facility_calls.h"
+
+#include "hull/args.h"
 #include "image_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -196,9 +198,9 @@ TEST_F(ImageFacility, RefusesWhatCannotBeAnImageWithoutQuotingIt) {
         // Cut at the NUL, the path would name the text file.
         {"from_path",
          {{"path", text + std::string("\0.png", 5)}},
-         rejected("invalid args `path` for command `from_path`: string \"" + text +
-                  "\\u{0}.png\" contains the control character U+0000, which no path may "
-                  "contain")},
+         rejected("invalid args `path` for command `from_path`: " +
+                  hull::args::describe(text + std::string("\0.png", 5)) +
+                  " contains the control character U+0000, which no path may contain")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(make(c.command, c.args), c.expected)
