@@ -4,7 +4,7 @@
 # Usage: install-deps.sh run|test|windows|package
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev)
+build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev nlohmann-json3-dev)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core)
 # libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.

@@ -1,8 +1,9 @@
 #include "hull/args.h"
 
 #include <charconv>
-#include <limits>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 namespace hull::args {
 namespace {
@@ -157,6 +158,67 @@ Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
             return wrong_type(key, item, expected_element);
         items.push_back(item.get<std::string>());
     }
+    return items;
+}
+
+namespace {
+
+// The first control character in UTF-8 text: C0, DEL, or C1 (encoded as 0xC2 0x80 to 0x9F).
+std::optional<unsigned> control_character(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            return c;
+        if (c == 0xc2 && i + 1 < text.size()) {
+            auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9f)
+                return next;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> path_problem(Key key, std::string_view text) {
+    auto found = control_character(text);
+    if (!found)
+        return std::nullopt;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", *found);
+    return invalid(key, describe(nlohmann::json(std::string(text))) +
+                            " contains the control character " + code +
+                            ", which no path may contain");
+}
+
+} // namespace
+
+Result<std::string_view> path(const Payload& payload, Key key, std::string_view expected) {
+    auto text = string(payload, key, expected);
+    if (!text)
+        return text;
+    if (auto problem = path_problem(key, *text))
+        return *problem;
+    return text;
+}
+
+Result<std::optional<std::string>> optional_path(const Payload& payload, Key key,
+                                                 std::string_view expected) {
+    auto text = optional_string(payload, key, expected);
+    if (!text || !*text)
+        return text;
+    if (auto problem = path_problem(key, **text))
+        return *problem;
+    return text;
+}
+
+Result<std::vector<std::string>> path_list(const Payload& payload, Key key,
+                                           std::string_view expected,
+                                           std::string_view expected_element) {
+    auto items = string_list(payload, key, expected, expected_element);
+    if (!items)
+        return items;
+    for (const std::string& item : *items)
+        if (auto problem = path_problem(key, item))
+            return *problem;
     return items;
 }
 

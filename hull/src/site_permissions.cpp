@@ -1,5 +1,7 @@
 #include "hull/site_permissions.h"
 
+#include "hull/profile_files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -12,14 +14,29 @@ namespace {
 constexpr std::string_view allowed_text = "allow";
 constexpr std::string_view blocked_text = "block";
 
+// Whether a document is of the form the file is written in (single entries may still be odd).
+bool holds_sites(const nlohmann::json& document) {
+    return document.is_object() && document.contains("sites") && document["sites"].is_object();
+}
+
 } // namespace
 
 SitePermissions::SitePermissions(std::filesystem::path file) : file_(std::move(file)) {
-    std::ifstream in(*file_, std::ios::binary);
-    if (!in)
+    std::error_code failed;
+    if (!std::filesystem::exists(*file_, failed))
         return;
     std::ostringstream text;
-    text << in.rdbuf();
+    bool read = false;
+    {
+        std::ifstream in(*file_, std::ios::binary); // closed before a move, which Windows needs
+        read = in && (text << in.rdbuf());
+    }
+    // A file damaged by a crash or a bad disk is kept aside rather than overwritten with the
+    // next answer, so that what it held can still be recovered by hand.
+    if (!read || !holds_sites(nlohmann::json::parse(text.str(), nullptr, false))) {
+        profile::set_aside(*file_, "not a file of site permissions");
+        return;
+    }
     for (auto& [origin, answers] : parsed(text.str()))
         answers_.emplace(origin, std::move(answers));
 }
@@ -77,7 +94,7 @@ std::string SitePermissions::serialized() const {
 std::map<std::string, std::map<std::string, bool>> SitePermissions::parsed(std::string_view text) {
     std::map<std::string, std::map<std::string, bool>> answers;
     nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (!document.is_object() || !document.contains("sites") || !document["sites"].is_object())
+    if (!holds_sites(document))
         return answers;
     for (const auto& [origin, site] : document["sites"].items()) {
         if (!site.is_object())

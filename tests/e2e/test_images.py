@@ -2,8 +2,12 @@
 decoders, read back pixel for pixel, closed, refused, and freed when the page goes."""
 import base64
 import shutil
+import struct
+import sys
 import tempfile
 import unittest
+import urllib.parse
+import zlib
 from pathlib import Path
 
 import image_fixtures
@@ -98,6 +102,94 @@ class Images(ShellTest):
     def test_a_pages_images_go_with_it(self):
         kept = self.site.report("reloaded")
         self.assertEqual(kept["size"], rejected(f"resource {kept['kept']} not found"))
+
+
+def _patched(data, offset, fmt, *values):
+    """The data with a field rewritten: a bomb is a small image that declares a big one."""
+    data = bytearray(data)
+    struct.pack_into(fmt, data, offset, *values)
+    return bytes(data)
+
+
+def _png_bomb(width, height):
+    """A PNG that declares `width` × `height` and holds the first rows of zeros, compressed."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = zlib.compress(b"\0" * (min(width, 16384) * 4 + 1) * 64, 9)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+
+
+def _jpeg_bomb(width, height):
+    jpeg = image_fixtures.jpeg(16, 8, JPEG_COLOUR)
+    frame = jpeg.index(b"\xff\xc0")
+    return _patched(jpeg, frame + 5, ">HH", height, width)
+
+
+def _icon_with_png(png):
+    icon = image_fixtures.ico([(1, 1, [9, 9, 9, 255])])
+    return _patched(icon, 6 + 12, "<I", len(icon)) + png
+
+
+def _vm_kib(pid, field):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(field + ":"):
+            return int(line.split()[1])
+    raise AssertionError(f"no {field} for {pid}")
+
+
+SIDES = " pixels: each side must be 1 to 16384 pixels"
+TOO_MANY = " pixels is more than the 16777216 pixels an image may hold"
+# Each format, declaring more than the limits allow in a few hundred bytes or kilobytes.
+BOMBS = [
+    ("png_pixels", lambda: _png_bomb(16384, 16384), "16384 × 16384" + TOO_MANY),
+    ("png_side", lambda: _png_bomb(50000, 50000), "50000 × 50000" + SIDES),
+    ("jpeg_pixels", lambda: _jpeg_bomb(16000, 16000), "16000 × 16000" + TOO_MANY),
+    ("jpeg_side", lambda: _jpeg_bomb(65535, 65535), "65535 × 65535" + SIDES),
+    ("bmp_pixels", lambda: _patched(image_fixtures.bmp(2, 2, SQUARE), 18, "<ii", 16384, 16384),
+     "16384 × 16384" + TOO_MANY),
+    ("bmp_top_down", lambda: _patched(image_fixtures.bmp(2, 2, SQUARE), 18, "<ii", 16000, -16000),
+     "16000 × 16000" + TOO_MANY),
+    ("ico_dib", lambda: _patched(image_fixtures.ico([(2, 2, SQUARE)]), 22 + 4, "<ii", 16384, 32768),
+     "16384 × 16384" + TOO_MANY),
+    ("ico_png", lambda: _icon_with_png(_png_bomb(16384, 16384)), "16384 × 16384" + TOO_MANY),
+]
+
+
+class ImageBombs(ShellTest):
+    """Images that declare far more pixels than they hold are refused from their headers: the
+    shell's peak memory (VmHWM, reset between images) stays near its idle level."""
+    front_page = "bombs.html"
+    start_shell = False
+
+    def setUp(self):
+        super().setUp()
+        images = [(label, make()) for label, make, _ in BOMBS]
+        images.append(("fine", image_fixtures.png(2, 2, SQUARE)))
+        self.site.data = {"images": [(label, base64.b64encode(data).decode()) for label, data in images]}
+        self.peaks = {}
+        self.site.routes["/bombs-step"] = self._step
+        self.shell = Shell()
+        self.addCleanup(self.shell.stop)
+
+    def _step(self, request):
+        """Notes the peak since the last step above the size at that step, then starts anew."""
+        label = urllib.parse.parse_qs(urllib.parse.urlsplit(request.path).query)["label"][0]
+        pid = self.shell.process.pid
+        self.peaks[label] = _vm_kib(pid, "VmHWM") - getattr(self, "_rss_at_reset", 0)
+        Path(f"/proc/{pid}/clear_refs").write_text("5")  # the peak starts again from now
+        self._rss_at_reset = _vm_kib(pid, "VmRSS")
+        request.send(b"", "text/plain")
+
+    def test_bombs_of_every_format_are_refused_before_their_pixels_exist(self):
+        report = self.site.report("bombs", timeout=120)
+        figures = []
+        for label, _, problem in BOMBS:
+            self.assertEqual(report[label]["answer"], rejected("the image is " + problem), label)
+            figures.append(f"{label}: {report[label]['ms']:.1f} ms, peak {self.peaks[label]} KiB above the size before")
+            self.assertLess(self.peaks[label], 16 * 1024, label)
+        self.assertTrue(report["fine"]["answer"]["ok"])
+        print("\n".join(["image bombs:"] + figures), file=sys.stderr)
 
 
 if __name__ == "__main__":

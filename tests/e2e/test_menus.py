@@ -3,9 +3,11 @@ context menu popped up and chosen, and Quit ending the program; each click found
 screen reader finds it."""
 import os
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 from pathlib import Path
 
 import accessible
@@ -77,6 +79,44 @@ class Menus(ShellTest):
         self.click("menu", "File")
         self.click("menu item", "Quit")
         self.assertEqual(self.shell.process.wait(timeout=20), 0)
+
+
+def _client_size(window):
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, check=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    return int(fields["Width"]), int(fields["Height"])
+
+
+class LongMenus(ShellTest):
+    """Menu texts from the page never make the window wider: one text of thousands of
+    characters, and a bar of hundreds of menus, each on a 1280-pixel-wide screen."""
+    front_page = "long-menus.html"
+    site_data = {"long": "A very long title " * 300, "count": 300}
+
+    def setUp(self):
+        self.sizes = {}
+        super().setUp()
+        self.site.routes["/long-menus-step"] = self._step
+
+    def _step(self, request):
+        """Notes the widest the window gets within a second of the step, then lets the page go on."""
+        step = urllib.parse.parse_qs(urllib.parse.urlsplit(request.path).query)["step"][0]
+        deadline = time.monotonic() + 1.0
+        widest = (0, 0)
+        while time.monotonic() < deadline:
+            widest = max(widest, _client_size(self.shell.window()))
+            time.sleep(0.1)
+        self.sizes[step] = widest
+        request.send(b"", "text/plain")
+
+    def test_the_window_keeps_its_width_whatever_the_menu_texts(self):
+        report = self.site.report("long-menus", timeout=60)
+        self.assertNotIn("error", report)
+        start_width = self.sizes["start"][0]
+        self.assertEqual(start_width, 800)
+        for step in ("one", "many", "short"):
+            self.assertEqual(self.sizes[step][0], start_width, (step, self.sizes))
+        print(f"window sizes: {self.sizes}", file=sys.stderr)
 
 
 if __name__ == "__main__":

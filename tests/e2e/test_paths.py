@@ -101,6 +101,26 @@ class Paths(ShellTest):
         for label, answer in expected.items():
             self.assertEqual(report[label], answer, label)
 
+    def test_control_characters_are_refused_in_every_path_argument(self):
+        report = self.site.report("paths")
+        refused = 'invalid args `{}` for command `{}`: string "{}" contains the control character {}, which no path may contain'
+        expected = {
+            "nul:resolve_directory": ("path", "..\\u{0}/etc/passwd", "U+0000"),
+            "nul:resolve": ("paths", "a\\u{0}b", "U+0000"),
+            "nul:normalize": ("path", "a\\u{0}b", "U+0000"),
+            "nul:join": ("paths", "a\\u{0}b", "U+0000"),
+            "nul:dirname": ("path", "a\\u{0}b", "U+0000"),
+            "nul:extname": ("path", "a\\u{0}b", "U+0000"),
+            "nul:basename": ("path", "a\\u{0}b", "U+0000"),
+            "nul:is_absolute": ("path", "a\\u{0}b", "U+0000"),
+            "nul:from_path": ("path", "/etc/hostname\\u{0}.png", "U+0000"),
+            "newline:join": ("paths", "b\\nc", "U+000A"),
+            "escape:normalize": ("path", "a\\u{1b}[2Jb", "U+001B"),
+        }
+        for label, (key, shown, code) in expected.items():
+            command = label.split(":")[1]
+            self.assertEqual(report[label], rejected(refused.format(key, command, shown, code)), label)
+
 
 if __name__ == "__main__":
     unittest.main()

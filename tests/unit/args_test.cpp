@@ -91,4 +91,58 @@ TEST(Args, StringListNamesTheListAndItsElements) {
               prefix + "command reveal_item_in_dir missing required key paths");
 }
 
+TEST(Args, PathsRefuseEveryControlCharacterThroughEachReader) {
+    using namespace std::string_literals;
+    const hull::args::Key key{"normalize", "path"};
+    const std::string prefix = "invalid args `path` for command `normalize`: ";
+    // Each reader of paths gives the same refusal: one path, an optional one, and a list.
+    auto readers = {
+        +[](const json& text, hull::args::Key key) -> std::string {
+            auto read = hull::args::path(json{{"path", text}}, key, "a path");
+            return read ? "ok" : read.error();
+        },
+        +[](const json& text, hull::args::Key key) -> std::string {
+            auto read = hull::args::optional_path(json{{"path", text}}, key, "a path");
+            return read ? "ok" : read.error();
+        },
+        +[](const json& text, hull::args::Key key) -> std::string {
+            auto read =
+                hull::args::path_list(json{{"path", {"fine", text}}}, key, "paths", "a path");
+            return read ? "ok" : read.error();
+        },
+    };
+    // The text as the refusal quotes it and the character named, or none for a path read.
+    struct Case {
+        std::string text;
+        std::string shown;
+        std::string code;
+    } cases[] = {
+        {"a/b c/d.txt", "", ""},
+        {"caf\u00e9/\u00a0/\u2028/\U0001F600", "", ""}, // not controls: NBSP, U+2028, emoji
+        {"..\0/etc/passwd"s, R"("..\u{0}/etc/passwd")", "U+0000"},
+        {"\0"s, R"("\u{0}")", "U+0000"},
+        {"a\nb", R"("a\nb")", "U+000A"},
+        {"a\rb", R"("a\rb")", "U+000D"},
+        {"a\tb", R"("a\tb")", "U+0009"},
+        {"a\x1f", R"("a\u{1f}")", "U+001F"},
+        {"a\x7f", R"("a\u{7f}")", "U+007F"},
+        {"a\u0085b", "\"a\u0085b\"", "U+0085"},
+        {"a\u009f", "\"a\u009f\"", "U+009F"},
+    };
+    for (const auto& c : cases) {
+        std::string expected = c.code.empty() ? "ok"
+                                              : prefix + "string " + c.shown +
+                                                    " contains the control character " + c.code +
+                                                    ", which no path may contain";
+        for (auto read : readers)
+            EXPECT_EQ(read(c.text, key), expected) << c.code;
+    }
+    // A path of the wrong type keeps the string reader's text.
+    EXPECT_EQ(hull::args::path(json{{"path", 1}}, key, "a path").error(),
+              prefix + "invalid type: integer `1`, expected a path");
+    auto none = hull::args::optional_path(json{{"path", nullptr}}, key, "a path");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->has_value());
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 // Images made, decoded by the system's own decoders, read back and closed, with every refusal.
 #include "builtin_facility_calls.h"
+
+#include "hull/args.h"
 #include "image_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,18 @@ TEST_F(ImageFacility, RefusesWhatCannotBeAnImageWithoutQuotingIt) {
     // A BMP, whose size every decoder reads from its header before any pixel (Wine's PNG
     // decoder fails on so wide a PNG before it tells the size).
     Bytes huge = fixtures::bmp(16385, 1, Bytes(16385 * 4));
+    // Bombs: a small PNG and icon whose headers declare 16384 × 16384 pixels (1 GiB of RGBA),
+    // refused by every system's codec from the headers alone.
+    Bytes bomb = fixtures::png(2, 2, square);
+    for (std::size_t at : {16u, 20u}) // IHDR's width and height
+        std::copy_n(Bytes{0, 0, 0x40, 0}.begin(), 4,
+                    bomb.begin() + static_cast<std::ptrdiff_t>(at));
+    Bytes icon_bomb = fixtures::ico({{1, 1, {1, 2, 3, 255}}});
+    const std::size_t dib = 6 + 16;
+    std::copy_n(Bytes{0, 0x40, 0, 0}.begin(), 4, icon_bomb.begin() + dib + 4); // width
+    std::copy_n(Bytes{0, 0x80, 0, 0}.begin(), 4, icon_bomb.begin() + dib + 8); // twice the height
+    const std::string bomb_problem =
+        "the image is 16384 × 16384 pixels is more than the 16777216 pixels an image may hold";
     auto for_new = [&](const char* key, const std::string& detail) {
         return rejected("invalid args `" + std::string(key) + "` for command `new`: " + detail);
     };
@@ -176,9 +190,17 @@ TEST_F(ImageFacility, RefusesWhatCannotBeAnImageWithoutQuotingIt) {
         {"from_bytes",
          {{"bytes", json::binary({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})}},
          rejected("the PNG data is damaged or incomplete")},
+        {"from_bytes", {{"bytes", json::binary(bomb)}}, rejected(bomb_problem)},
+        {"from_bytes", {{"bytes", json::binary(icon_bomb)}}, rejected(bomb_problem)},
         {"from_path",
          {{"path", text}},
          rejected("`" + text + "`: the data is not a PNG, JPEG, ICO or BMP image")},
+        // Cut at the NUL, the path would name the text file.
+        {"from_path",
+         {{"path", text + std::string("\0.png", 5)}},
+         rejected("invalid args `path` for command `from_path`: " +
+                  hull::args::describe(text + std::string("\0.png", 5)) +
+                  " contains the control character U+0000, which no path may contain")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(make(c.command, c.args), c.expected)

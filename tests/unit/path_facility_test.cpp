@@ -81,6 +81,9 @@ TEST_F(PathFacility, RefusesUnknownAndMissingFoldersAndPathsOutsideThem) {
         {"home", "../x", rejected(bad + "`../x` leaves the folder")},
         {"home", "a/../../x", rejected(bad + "`a/../../x` leaves the folder")},
         {"home", 7, rejected(bad + "invalid type: integer `7`, expected a relative path")},
+        {"appData", std::string("..\0/etc/passwd", 14),
+         rejected(bad + "string \"..\\u{0}/etc/passwd\" contains the control character "
+                        "U+0000, which no path may contain")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(folder(c.name, c.path), c.expected) << c.name;
@@ -113,6 +116,30 @@ TEST_F(PathFacility, AnswersThePureOperationsUnderTheSystemsRules) {
     EXPECT_EQ(call("plugin:path|join", json{{"paths", {"a", 1}}}),
               rejected("invalid args `paths` for command `join`: invalid type: integer `1`, "
                        "expected a path"));
+    // Every path argument of the facility refuses control characters.
+    const std::string nul("a\0b", 3);
+    struct Refused {
+        const char* command;
+        const char* key;
+        json args;
+    } refused[] = {
+        {"resolve", "paths", {{"paths", {"x", nul}}}}, {"normalize", "path", {{"path", nul}}},
+        {"join", "paths", {{"paths", {nul}}}},         {"dirname", "path", {{"path", nul}}},
+        {"extname", "path", {{"path", nul}}},          {"basename", "path", {{"path", nul}}},
+        {"is_absolute", "path", {{"path", "a\x1b"}}},
+    };
+    for (const auto& r : refused) {
+        auto answer = call(std::string("plugin:path|") + r.command, r.args);
+        ASSERT_FALSE(answer.ok) << r.command;
+        EXPECT_EQ(answer.value.get<std::string>().rfind(std::string("invalid args `") + r.key +
+                                                            "` for command `" + r.command + "`: ",
+                                                        0),
+                  0u)
+            << answer.value;
+        EXPECT_NE(answer.value.get<std::string>().find("which no path may contain"),
+                  std::string::npos)
+            << answer.value;
+    }
     EXPECT_EQ(call("plugin:path|basename", json{{"path", "a"}, {"ext", false}}),
               rejected("invalid args `ext` for command `basename`: invalid type: boolean "
                        "`false`, expected an ending"));

@@ -9,6 +9,15 @@ struct Thing final : hull::Resource {
     std::string_view kind_name() const override { return kind_name_of; }
 };
 
+// A resource holding so many bytes.
+struct Weighty final : hull::Resource {
+    explicit Weighty(std::uint64_t bytes) : bytes(bytes) {}
+    static constexpr std::string_view kind_name_of = "a weighty thing";
+    std::string_view kind_name() const override { return kind_name_of; }
+    std::uint64_t held_bytes() const override { return bytes; }
+    std::uint64_t bytes;
+};
+
 struct Other final : hull::Resource {
     static constexpr std::string_view kind_name_of = "another thing";
     std::string_view kind_name() const override { return kind_name_of; }
@@ -57,6 +66,35 @@ TEST(ResourceTable, FreesAWebViewsResourcesWhenItsPagesEndAndDropsLateArrivals) 
     }
     EXPECT_TRUE(late_one.expired());
     EXPECT_TRUE(table.add(table.owner("main"), std::make_shared<Thing>()));
+}
+
+TEST(ResourceTable, AWebViewHoldsSoManyResourcesAndBytesUntilItClosesSome) {
+    hull::ResourceTable table;
+    const std::string too_many = "a web view holds at most 65536 resources: close some before "
+                                 "making more";
+    const std::string too_big = "a web view's resources hold at most 1073741824 bytes: close "
+                                "some before making more";
+    std::vector<hull::ResourceId> ids;
+    for (std::size_t i = 0; i < hull::max_resources_per_webview; ++i)
+        ids.push_back(*table.add(table.owner("main"), std::make_shared<Thing>()));
+    EXPECT_EQ(table.add(table.owner("main"), std::make_shared<Thing>()).error(), too_many);
+    // Another web view has its own count; one closed makes room for one more.
+    EXPECT_TRUE(table.add(table.owner("side"), std::make_shared<Thing>()));
+    ASSERT_TRUE(table.close("main", ids.back()));
+    EXPECT_TRUE(table.add(table.owner("main"), std::make_shared<Thing>()));
+    EXPECT_EQ(table.add(table.owner("main"), std::make_shared<Thing>()).error(), too_many);
+    // Pages that end free the count.
+    table.forget_webview("main");
+    const std::uint64_t budget = hull::max_resource_bytes_per_webview;
+    auto half = table.add(table.owner("main"), std::make_shared<Weighty>(budget / 2));
+    ASSERT_TRUE(half);
+    EXPECT_TRUE(table.add(table.owner("main"), std::make_shared<Weighty>(budget / 2)));
+    EXPECT_EQ(table.add(table.owner("main"), std::make_shared<Weighty>(1)).error(), too_big);
+    EXPECT_TRUE(table.add(table.owner("main"), std::make_shared<Thing>())) << "no bytes held";
+    EXPECT_EQ(table.add(table.owner("side"), std::make_shared<Weighty>(budget + 1)).error(),
+              too_big);
+    ASSERT_TRUE(table.close("main", *half));
+    EXPECT_TRUE(table.add(table.owner("main"), std::make_shared<Weighty>(budget / 2)));
 }
 
 } // namespace

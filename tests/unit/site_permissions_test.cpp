@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -85,11 +86,20 @@ TEST_F(PermissionsFile, AnswersOutliveTheProcessThatGotThem) {
 
 TEST_F(PermissionsFile, ADamagedFileCountsAsNoAnswersAndIsReplacedByTheNextOne) {
     fs::path file = folder_ / "permissions.json";
-    std::ofstream(file) << "{\"sites\": {\"https://a.example\": {\"geolocation\": \"al";
+    const std::string damaged = "{\"sites\": {\"https://a.example\": {\"geolocation\": \"al";
+    std::ofstream(file) << damaged;
     hull::SitePermissions permissions(file);
     EXPECT_EQ(permissions.answer("https://a.example", "geolocation"), std::nullopt);
     ASSERT_TRUE(permissions.remember("https://a.example", "camera", true));
     EXPECT_EQ(hull::SitePermissions(file).answer("https://a.example", "camera"), true);
+    // The damaged file is kept beside the new one, as it was.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        if (entry.path().filename().string().starts_with("permissions.json.damaged-"))
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream in(kept[0]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
 TEST_F(PermissionsFile, AFileThatCannotBeWrittenIsAnErrorButTheAnswerHolds) {

@@ -62,6 +62,10 @@ Result<RgbaImage> decode(std::span<const std::uint8_t> data) {
     auto format = sniff_image_format(data);
     if (!format)
         return Error{std::string(not_an_image)};
+    // A loader allocates the whole picture as soon as it reads the size and goes on decoding
+    // whatever its size-prepared handler says, so the declared size is checked first.
+    if (auto problem = declared_size_problem(*format, data))
+        return Error{*problem};
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(loader_name(*format), nullptr);
     if (!loader)
         return Error{"this system has no decoder for " + std::string(loader_name(*format))};
@@ -69,8 +73,8 @@ Result<RgbaImage> decode(std::span<const std::uint8_t> data) {
     g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &progress);
     g_signal_connect(loader, "area-updated", G_CALLBACK(on_area_updated), &progress);
 
-    // Small pieces, so that an image over the limits is refused as soon as its size is known
-    // rather than after it has been decoded.
+    // Small pieces, so that a picture the loader sees larger than its header declared is given
+    // no more data once its size is known.
     constexpr std::size_t piece = 4096;
     bool written = true;
     for (std::size_t at = 0; at < data.size() && written && !progress.problem; at += piece)

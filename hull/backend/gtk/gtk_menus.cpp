@@ -136,6 +136,15 @@ GdkModifierType modifiers_of(unsigned modifiers) {
     return static_cast<GdkModifierType>(out);
 }
 
+// The widest a menu text shows, in characters; the rest is ellipsised. A page's text would
+// otherwise set the menu bar's minimum width, and the window's with it, past the monitor.
+constexpr int widest_menu_text = 60;
+
+void ellipsize(GtkWidget* label) {
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), widest_menu_text);
+}
+
 GtkWidget* label_with_icon(const MenuView& item) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     if (item.icon) {
@@ -151,6 +160,7 @@ GtkWidget* label_with_icon(const MenuView& item) {
     }
     GtkWidget* label = gtk_accel_label_new(item.text.c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0);
+    ellipsize(label);
     gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
     return box;
 }
@@ -172,6 +182,8 @@ GtkWidget* build_item(const MenuView& item, const std::shared_ptr<const MenuTarg
     } else {
         widget = gtk_menu_item_new_with_label(item.text.c_str());
     }
+    if (item.kind != Kind::icon)
+        ellipsize(gtk_bin_get_child(GTK_BIN(widget)));
     gtk_widget_set_sensitive(widget, item.enabled);
     if (item.kind == Kind::submenu) {
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), build_menu(item, target, accelerators));
@@ -244,10 +256,19 @@ void show_menu_bar(const MenuTarget& target, const std::optional<MenuView>& menu
     auto shared = std::make_shared<const MenuTarget>(target);
     GtkWidget* bar = gtk_menu_bar_new();
     fill(bar, *menu, shared, accelerators);
+    // However many items the page puts in the bar, it asks for no width: what does not fit the
+    // window is cut off on the right rather than widening the window.
+    GtkWidget* strip = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(strip), GTK_POLICY_EXTERNAL,
+                                   GTK_POLICY_NEVER);
+    GtkWidget* viewport = gtk_viewport_new(nullptr, nullptr);
+    gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+    gtk_container_add(GTK_CONTAINER(viewport), bar);
+    gtk_container_add(GTK_CONTAINER(strip), viewport);
     GtkWidget* column = column_of(target.window, target.view);
-    gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
-    gtk_widget_show_all(bar);
-    g_object_set_data(window, bar_key, bar);
+    gtk_box_pack_start(GTK_BOX(column), strip, FALSE, FALSE, 0);
+    gtk_widget_show_all(strip);
+    g_object_set_data(window, bar_key, strip);
 }
 
 void popup(const MenuTarget& target, const MenuView& menu, std::optional<platform::Position> at) {

@@ -5,7 +5,10 @@
 #include "gtk_permission_requests.h"
 #include "web_extension_directory.h"
 
+#include "hull/profile_files.h"
+
 #include <glib/gstdio.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -29,12 +32,41 @@ void apply_proxy(WebKitWebsiteDataManager* data, const std::optional<std::string
     webkit_network_proxy_settings_free(settings);
 }
 
+// Why the cookie store cannot be used, none when it can (or does not exist yet). Only damage
+// counts: a store another process holds busy is left alone.
+std::optional<std::string> cookie_store_problem(const std::string& store) {
+    if (!g_file_test(store.c_str(), G_FILE_TEST_EXISTS))
+        return std::nullopt;
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* check = nullptr;
+    if (code == SQLITE_OK)
+        code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(check);
+    std::optional<std::string> problem;
+    if (code == SQLITE_ROW) {
+        auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!verdict || std::strcmp(verdict, "ok") != 0)
+            problem = verdict ? verdict : "the check gave no answer";
+    } else if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+        problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return problem;
+}
+
 // Cookies with an expiry are kept in the profile folder; session cookies are never written
-// there, so they end with the process.
+// there, so they end with the process. A damaged store would never be written again and sign
+// the user out at every start, so it is set aside and a new one begins.
 void keep_cookies(WebKitWebsiteDataManager* data, const std::string& data_folder) {
+    std::string store = data_folder + "/cookies.sqlite";
+    if (auto problem = cookie_store_problem(store))
+        profile::set_aside(store, *problem);
     webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(data),
-        (data_folder + "/cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        webkit_website_data_manager_get_cookie_manager(data), store.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
 } // namespace
@@ -81,6 +113,10 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
     std::string key = data_folder + "\n" + settings.proxy_url.value_or("");
     if (auto found = contexts_.find(key); found != contexts_.end())
         return found->second;
+    // Whatever made the folders before (an older version, a copy, the user), they hold cookies
+    // and answers that are the user's alone.
+    for (const std::string& folder : {data_folder, cache_folder})
+        profile::make_private(folder);
 
     auto* data = WEBKIT_WEBSITE_DATA_MANAGER(
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_folder.c_str(),

@@ -65,6 +65,10 @@ Result<RgbaImage> decode(std::span<const std::uint8_t> data) {
     auto format = sniff_image_format(data);
     if (!format)
         return Error{std::string(not_an_image)};
+    // Some decoders read every frame when asked for one, so the declared size is checked
+    // before any of them sees the data; the frame's own size is checked again below.
+    if (auto problem = declared_size_problem(*format, data))
+        return Error{*problem};
     if (data.size() > MAXDWORD)
         return Error{undecodable(*format)};
     ComScope com;
@@ -90,7 +94,7 @@ Result<RgbaImage> decode(std::span<const std::uint8_t> data) {
     UINT width = 0, height = 0;
     if (FAILED(result) || !frame || FAILED(frame->GetSize(&width, &height)))
         return Error{undecodable(*format)};
-    // The size is known before any pixel is decoded.
+    // The size is known before CopyPixels decodes any pixel.
     if (auto problem = image_size_problem(width, height))
         return Error{"the image is " + *problem};
 

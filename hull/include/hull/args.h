@@ -41,6 +41,16 @@ Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
                                              std::string_view expected,
                                              std::string_view expected_element);
 
+// Paths: strings that may hold no control character (U+0000 to U+001F, U+007F to U+009F). The
+// system reads a NUL as the end of the name and the rest as something the page did not say, so
+// every path argument of every facility is read here rather than with `string`.
+Result<std::string_view> path(const Payload& payload, Key key, std::string_view expected);
+Result<std::optional<std::string>> optional_path(const Payload& payload, Key key,
+                                                 std::string_view expected);
+Result<std::vector<std::string>> path_list(const Payload& payload, Key key,
+                                           std::string_view expected,
+                                           std::string_view expected_element);
+
 // A required unsigned integer.
 Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::string_view expected);
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hull {
 
@@ -22,6 +23,7 @@ class Image final : public Resource {
     static constexpr std::string_view kind_name_of = "an image";
     explicit Image(RgbaImage pixels) : pixels(std::move(pixels)) {}
     std::string_view kind_name() const override { return kind_name_of; }
+    std::uint64_t held_bytes() const override { return pixels.pixels.size(); }
 
     const RgbaImage pixels;
 };
@@ -33,6 +35,21 @@ std::optional<std::string> image_size_problem(std::uint64_t width, std::uint64_t
 // of the system ever sees a page's data.
 enum class ImageFormat { png, jpeg, ico, bmp };
 std::optional<ImageFormat> sniff_image_format(std::span<const std::uint8_t> data);
+
+// The size of each picture the data's headers declare (an icon holds several), read without
+// decoding; none when the headers are cut short or malformed.
+struct ImageSize {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+};
+std::optional<std::vector<ImageSize>> declared_sizes(ImageFormat format,
+                                                     std::span<const std::uint8_t> data);
+
+// Why a decoder must not be given the data: a declared picture over the size limits, or
+// headers that do not read. Every codec asks before any of its decoders sees the data, because
+// a decoder allocates the whole picture as soon as it knows its size.
+std::optional<std::string> declared_size_problem(ImageFormat format,
+                                                 std::span<const std::uint8_t> data);
 
 // The texts every decoder gives: for data that is none of those formats, and for data that
 // starts as one but does not decode.

@@ -18,9 +18,16 @@ class Resource {
     virtual ~Resource() = default;
     // How errors name it ("an image", "a menu").
     virtual std::string_view kind_name() const = 0;
+    // The memory it holds in proportion to what the page asked for (an image's pixels).
+    virtual std::uint64_t held_bytes() const { return 0; }
 };
 
 using ResourceId = std::uint32_t;
+
+// What one web view's resources may hold at once, so that no page can make the program hold
+// more by making resources in a loop.
+inline constexpr std::size_t max_resources_per_webview = 65536;
+inline constexpr std::uint64_t max_resource_bytes_per_webview = std::uint64_t(1) << 30;
 
 // The resources of every web view. Each belongs to the web view whose page made it and is
 // usable only from there; all of a web view's resources are freed together when its pages end
@@ -38,7 +45,8 @@ class ResourceTable {
 
     Owner owner(std::string_view webview) const;
 
-    // The new resource's id; an error when the owner's pages have ended.
+    // The new resource's id; an error when the owner's pages have ended or its web view holds
+    // as many resources, or as many bytes, as it may.
     Result<ResourceId> add(const Owner& owner, std::shared_ptr<Resource> resource);
 
     // The resource of that id if `webview` owns it and it is a T; otherwise an error naming
@@ -71,8 +79,16 @@ class ResourceTable {
 
     Result<std::shared_ptr<Resource>> find(std::string_view webview, ResourceId id) const;
 
+    // How many resources each web view holds, and their bytes.
+    struct Holding {
+        std::size_t count = 0;
+        std::uint64_t bytes = 0;
+    };
+    void release(const Entry& entry);
+
     mutable std::mutex lock_;
     std::unordered_map<ResourceId, Entry> entries_;
+    std::map<std::string, Holding, std::less<>> holdings_;
     std::map<std::string, std::uint64_t, std::less<>> generations_;
     ResourceId last_id_ = 0;
 };

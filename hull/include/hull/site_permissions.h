@@ -13,7 +13,8 @@ namespace hull {
 
 // The answers the user gave when sites asked for a permission ("geolocation", "notifications",
 // ...), by the site's origin. Kept in a small JSON file in the profile, rewritten whole on each
-// new answer; a file that cannot be read counts as holding no answers.
+// new answer; a file that cannot be read is moved aside (see `profile::set_aside`) and the
+// answers start afresh.
 class SitePermissions {
   public:
     // Answers kept only in memory, as for a private window.

@@ -81,7 +81,7 @@ struct PathArgs {
 };
 
 Result<PathArgs> read_path(const Payload& payload, std::string_view command, Call& call) {
-    auto path = args::string(payload, {command, "path"}, "a path");
+    auto path = args::path(payload, {command, "path"}, "a path");
     if (!path)
         return Error{path.error()};
     return PathArgs{std::string(*path), call.platform.resources().owner(call.page.webview)};

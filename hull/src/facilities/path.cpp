@@ -65,7 +65,7 @@ Result<DirectoryArgs> read_directory(const Payload& payload, std::string_view co
             read.folder = &known;
     if (!read.folder)
         return args::invalid(key, "unknown folder `" + std::string(*name) + "`");
-    auto path = args::optional_string(payload, {command, "path"}, "a relative path");
+    auto path = args::optional_path(payload, {command, "path"}, "a relative path");
     if (!path)
         return Error{path.error()};
     if (*path && rules::has_root(style, **path))
@@ -95,7 +95,7 @@ struct PathArg {
 };
 
 Result<PathArg> read_path(const Payload& payload, std::string_view command) {
-    auto path = args::string(payload, {command, "path"}, "a path");
+    auto path = args::path(payload, {command, "path"}, "a path");
     if (!path)
         return Error{path.error()};
     return PathArg{std::string(*path)};
@@ -106,7 +106,7 @@ struct PathList {
 };
 
 Result<PathList> read_paths(const Payload& payload, std::string_view command) {
-    auto paths = args::string_list(payload, {command, "paths"}, "a list of paths", "a path");
+    auto paths = args::path_list(payload, {command, "paths"}, "a list of paths", "a path");
     if (!paths)
         return Error{paths.error()};
     return PathList{std::move(*paths)};
