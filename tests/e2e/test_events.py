@@ -39,6 +39,15 @@ class Events(ShellTest):
             self.assertEqual(top[label], {"ok": False, "value": text}, label)
 
 
+class Burst(ShellTest):
+    front_page = "event-burst.html"
+
+    def test_events_emitted_at_once_arrive_once_each_in_order_and_before_their_answers(self):
+        self.assertEqual(self.site.report("burst"),
+                         {"name": "burst", "heard": 20000, "inOrder": True, "twice": 0,
+                          "answeredFirst": 0})
+
+
 class Navigation(ShellTest):
     front_page = "navigate-listeners.html"
 

@@ -39,19 +39,36 @@ struct WindowRecord {
     std::string webview_label;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
-    // Replies for the web view's pages, sent together once the event loop is free again.
-    page_channel::ReplyBatch replies;
-    guint replies_source = 0;
+    // Replies and events for the web view's pages, sent together once the event loop is free
+    // again.
+    page_channel::Outbox outbox;
+    guint outbox_source = 0;
 
     ~WindowRecord() {
-        if (replies_source)
-            g_source_remove(replies_source);
+        if (outbox_source)
+            g_source_remove(outbox_source);
     }
 
-    void send_replies() {
-        if (replies_source)
-            g_source_remove(std::exchange(replies_source, 0));
-        replies.send(view);
+    void send_outbox() {
+        if (outbox_source)
+            g_source_remove(std::exchange(outbox_source, 0));
+        outbox.send(view);
+    }
+
+    // Sends a full outbox now; otherwise once the event loop is next free.
+    void schedule_outbox() {
+        if (outbox.full())
+            return send_outbox();
+        if (!outbox_source)
+            outbox_source = g_idle_add_full(
+                G_PRIORITY_HIGH,
+                [](gpointer data) {
+                    auto* record = static_cast<WindowRecord*>(data);
+                    record->outbox_source = 0;
+                    record->outbox.send(record->view);
+                    return G_SOURCE_REMOVE;
+                },
+                this, nullptr);
     }
 };
 
@@ -232,12 +249,12 @@ class GtkBackend final : public Backend {
         return success();
     }
 
-    // Pages.
-    // Replies given before the event go first, so that the page sees both in the order given.
+    // Pages. An event joins the replies on their way to the web view, so that the page sees
+    // both in the order they were given.
     void deliver(const PageRef& page, std::string json) override {
         if (WindowRecord* record = find_webview(page.webview)) {
-            record->send_replies();
-            page_channel::send_to_page(record->view, page, json);
+            record->outbox.add_event(page, json);
+            record->schedule_outbox();
         }
     }
 
@@ -358,32 +375,19 @@ class GtkBackend final : public Backend {
         });
         // What the batch's commands answered at once leaves now, without a turn of the loop.
         if (WindowRecord* open = record_of(view))
-            open->send_replies();
+            open->send_outbox();
         return calls;
     }
 
-    // A reply joins its web view's batch, which leaves when the event loop is next free (or at
-    // once when it has grown large); a reply for a web view that has gone is dropped.
+    // A reply joins its web view's outbox; a reply for a web view that has gone is dropped.
     void queue_reply(WebKitWebView* view, std::uint64_t view_id, std::uint64_t call, Reply reply) {
         auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& record) {
             return record->view == view && record->id == view_id;
         });
         if (found == windows_.end())
             return;
-        WindowRecord& record = **found;
-        record.replies.add(call, std::move(reply));
-        if (record.replies.full())
-            return record.send_replies();
-        if (!record.replies_source)
-            record.replies_source = g_idle_add_full(
-                G_PRIORITY_HIGH,
-                [](gpointer data) {
-                    auto* record = static_cast<WindowRecord*>(data);
-                    record->replies_source = 0;
-                    record->replies.send(record->view);
-                    return G_SOURCE_REMOVE;
-                },
-                &record, nullptr);
+        (*found)->outbox.add_reply(call, std::move(reply));
+        (*found)->schedule_outbox();
     }
 
     // A new document in the top frame: every page the web view showed has gone.

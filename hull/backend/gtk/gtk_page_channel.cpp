@@ -49,14 +49,20 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUse
     return ended;
 }
 
-ReplyBatch::~ReplyBatch() {
-    for (GVariant* reply : replies_)
-        g_variant_unref(reply);
+Outbox::~Outbox() {
+    for (GVariant* item : items_)
+        g_variant_unref(item);
 }
 
-// Each reply is (call, ok, JSON text, bytes): a bytes answer has an empty text, which JSON text
+void Outbox::add(GVariant* item) {
+    item = g_variant_ref_sink(g_variant_new_variant(item));
+    bytes_ += g_variant_get_size(item);
+    items_.push_back(item);
+}
+
+// A reply is (call, ok, JSON text, bytes): a bytes answer has an empty text, which JSON text
 // never is.
-void ReplyBatch::add(std::uint64_t call, Reply reply) {
+void Outbox::add_reply(std::uint64_t call, Reply reply) {
     GVariant* bytes = nullptr;
     const char* json = "";
     if (const std::string* text = reply.json()) {
@@ -70,34 +76,28 @@ void ReplyBatch::add(std::uint64_t call, Reply reply) {
         bytes = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, data, TRUE);
         g_bytes_unref(data);
     }
-    GVariant* item = g_variant_ref_sink(g_variant_new("(tbs@ay)", call, reply.ok, json, bytes));
-    bytes_ += g_variant_get_size(item);
-    replies_.push_back(item);
+    add(g_variant_new("(tbs@ay)", call, reply.ok, json, bytes));
 }
 
-bool ReplyBatch::full() const {
+// An event is (frame, document, JSON text).
+void Outbox::add_event(const PageRef& page, const std::string& json) {
+    add(g_variant_new("(tts)", page.frame, page.document, json.c_str()));
+}
+
+bool Outbox::full() const {
     return bytes_ >= batch_bytes;
 }
 
-void ReplyBatch::send(WebKitWebView* view) {
-    if (replies_.empty())
+void Outbox::send(WebKitWebView* view) {
+    if (items_.empty())
         return;
-    GVariant* batch =
-        g_variant_new_array(G_VARIANT_TYPE("(tbsay)"), replies_.data(), replies_.size());
-    for (GVariant* reply : replies_)
-        g_variant_unref(reply);
-    replies_.clear();
+    GVariant* batch = g_variant_new_array(G_VARIANT_TYPE_VARIANT, items_.data(), items_.size());
+    for (GVariant* item : items_)
+        g_variant_unref(item);
+    items_.clear();
     bytes_ = 0;
-    webkit_web_view_send_message_to_page(view, webkit_user_message_new("hull-replies", batch),
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new("hull-deliveries", batch),
                                          nullptr, nullptr, nullptr);
-}
-
-void send_to_page(WebKitWebView* view, const PageRef& page, const std::string& json) {
-    webkit_web_view_send_message_to_page(
-        view,
-        webkit_user_message_new("hull-event",
-                                g_variant_new("(tts)", page.frame, page.document, json.c_str())),
-        nullptr, nullptr, nullptr);
 }
 
 } // namespace hull::page_channel

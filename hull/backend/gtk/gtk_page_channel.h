@@ -15,8 +15,8 @@
 #include <vector>
 
 // The UI process's end of the per-frame transport with the web-process extension. Calls arrive
-// in batches (those a page made in one go) and replies leave in batches: each message between
-// the processes costs more than the call it carries.
+// in batches (those a page made in one go), and replies and events leave in batches: each
+// message between the processes costs more than the call it carries.
 namespace hull::page_channel {
 
 // A page call: its id within its page, the raw message, and who sent it as the extension
@@ -37,27 +37,29 @@ bool read_calls(WebKitUserMessage* message, const std::function<void(const Incom
 // The frame and document a "document ended" notice names.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUserMessage* message);
 
-// Replies on their way to one web view's pages, in the order they were given.
-class ReplyBatch {
+// What leaves for one web view's pages, in the order it was given: replies to calls, and
+// events for listening documents. One message carries the lot, so that a burst costs one
+// message between the processes rather than one each.
+class Outbox {
   public:
-    ReplyBatch() = default;
-    ReplyBatch(const ReplyBatch&) = delete;
-    ReplyBatch& operator=(const ReplyBatch&) = delete;
-    ~ReplyBatch();
+    Outbox() = default;
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+    ~Outbox();
 
     // JSON text travels as text, bytes without being copied here.
-    void add(std::uint64_t call, Reply reply);
-    bool empty() const { return replies_.empty(); }
-    // A batch this large leaves at once rather than waiting for the event loop.
+    void add_reply(std::uint64_t call, Reply reply);
+    // The extension hands `json` to that document's receiver, if it is still current.
+    void add_event(const PageRef& page, const std::string& json);
+    bool empty() const { return items_.empty(); }
+    // An outbox this large leaves at once rather than waiting for the event loop.
     bool full() const;
     void send(WebKitWebView* view);
 
   private:
-    std::vector<GVariant*> replies_;
+    void add(GVariant* item);
+    std::vector<GVariant*> items_;
     std::size_t bytes_ = 0;
 };
-
-// Native -> page: the extension hands `json` to that document's receiver, if it is current.
-void send_to_page(WebKitWebView* view, const PageRef& page, const std::string& json);
 
 } // namespace hull::page_channel

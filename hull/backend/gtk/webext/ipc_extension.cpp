@@ -2,8 +2,9 @@
 // document that sets up the bridge is bound, once, to its own security origin as the engine
 // computes it, and calls go to the UI process tagged with that origin and with the identity of
 // the document; replies and events come back to that document only, and nothing reaches a
-// document that has left its frame. Calls a page makes in one go leave as one message, and the
-// replies come back in batches too: a message between the processes costs more than a call.
+// document that has left its frame. Calls a page makes in one go leave as one message, and
+// replies and events come back in batches too: a message between the processes costs more than
+// a call.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
@@ -212,30 +213,26 @@ void settle(JSCValue* callback, gboolean ok, const char* json, GVariant* bytes) 
     g_clear_object(&returned);
 }
 
-// A batch of replies, in the order the native side answered: each settles its own call, once,
-// if the document that made it is still its frame's current one; otherwise it is dropped.
-void settle_replies(WebKitWebPage* page, GVariant* replies) {
-    auto& calls = page_calls(page);
-    GVariantIter iter;
-    g_variant_iter_init(&iter, replies);
+// A reply settles its own call, once, if the document that made it is still its frame's current
+// one; otherwise it is dropped.
+void settle_reply(PageCalls& calls, GVariant* reply) {
     std::uint64_t id = 0;
     gboolean ok = FALSE;
     const char* json = nullptr;
     GVariant* bytes = nullptr;
-    while (g_variant_iter_next(&iter, "(tb&s@ay)", &id, &ok, &json, &bytes)) {
-        auto found = calls.pending.find(id);
-        if (found != calls.pending.end()) {
-            std::unique_ptr<PendingCall> call = std::move(found->second);
-            calls.pending.erase(found);
-            WebKitWebPage* live_page = nullptr;
-            WebKitFrame* frame = nullptr;
-            if (call->binding->current(&live_page, &frame) && jsc_value_is_function(call->callback))
-                settle(call->callback, ok, json, bytes);
-            g_clear_object(&live_page);
-            g_clear_object(&frame);
-        }
-        g_variant_unref(bytes);
+    g_variant_get(reply, "(tb&s@ay)", &id, &ok, &json, &bytes);
+    auto found = calls.pending.find(id);
+    if (found != calls.pending.end()) {
+        std::unique_ptr<PendingCall> call = std::move(found->second);
+        calls.pending.erase(found);
+        WebKitWebPage* live_page = nullptr;
+        WebKitFrame* frame = nullptr;
+        if (call->binding->current(&live_page, &frame) && jsc_value_is_function(call->callback))
+            settle(call->callback, ok, json, bytes);
+        g_clear_object(&live_page);
+        g_clear_object(&frame);
     }
+    g_variant_unref(bytes);
 }
 
 // The call as the UI process reads it: the text, then the raw bytes (if any), as one byte array.
@@ -370,12 +367,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     g_object_unref(context);
 }
 
-// A native message for one document: its receiver gets the JSON text, if that document is
-// still the frame's current one.
-void deliver_event(GVariant* parameters) {
+// An event for one document: its receiver gets the JSON text, if that document is still the
+// frame's current one.
+void deliver_event(GVariant* event) {
     std::uint64_t frame_id = 0, document_id = 0;
     const char* json = nullptr;
-    g_variant_get(parameters, "(tt&s)", &frame_id, &document_id, &json);
+    g_variant_get(event, "(tt&s)", &frame_id, &document_id, &json);
     auto found = frames().find(frame_id);
     if (found == frames().end())
         return;
@@ -387,20 +384,25 @@ void deliver_event(GVariant* parameters) {
     }
 }
 
+// Replies and events for this page's documents, in the order the native side gave them.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-    const char* name = webkit_user_message_get_name(message);
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    if (g_strcmp0(name, "hull-replies") == 0) {
-        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("a(tbsay)")))
-            settle_replies(page, parameters);
+    if (g_strcmp0(webkit_user_message_get_name(message), "hull-deliveries") != 0)
+        return FALSE;
+    GVariant* items = webkit_user_message_get_parameters(message);
+    if (!items || !g_variant_is_of_type(items, G_VARIANT_TYPE("av")))
         return TRUE;
+    auto& calls = page_calls(page);
+    GVariantIter iter;
+    g_variant_iter_init(&iter, items);
+    GVariant* item = nullptr;
+    while (g_variant_iter_next(&iter, "v", &item)) {
+        if (g_variant_is_of_type(item, G_VARIANT_TYPE("(tbsay)")))
+            settle_reply(calls, item);
+        else if (g_variant_is_of_type(item, G_VARIANT_TYPE("(tts)")))
+            deliver_event(item);
+        g_variant_unref(item);
     }
-    if (g_strcmp0(name, "hull-event") == 0) {
-        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tts)")))
-            deliver_event(parameters);
-        return TRUE;
-    }
-    return FALSE;
+    return TRUE;
 }
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
