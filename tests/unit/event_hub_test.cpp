@@ -91,6 +91,22 @@ TEST_F(EventHubTest, ListenersEndWithTheirPageAndAreNeverDuplicated) {
     EXPECT_EQ(hub_.listener_count(), 0u);
 }
 
+TEST_F(EventHubTest, APageHoldsABoundedNumberOfListeners) {
+    const std::uint64_t cap = hull::EventHub::listeners_per_page;
+    for (std::uint64_t handler = 1; handler <= cap; ++handler)
+        ASSERT_TRUE(hub_.listen({"ping", handler, EventTarget::any(), "main", main_top}));
+    auto refused = hub_.listen({"pong", cap + 1, EventTarget::any(), "main", main_top});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              "a page holds at most 10000 event listeners: unlisten some before adding more");
+    // Replacing one it holds, another page's, and one after an unlisten are still taken.
+    EXPECT_TRUE(hub_.listen({"ping", 1, EventTarget::window("main"), "main", main_top}));
+    EXPECT_TRUE(hub_.listen({"ping", 1, EventTarget::any(), "main", main_frame}));
+    hub_.unlisten(main_top, "ping", 2);
+    EXPECT_TRUE(hub_.listen({"pong", cap + 1, EventTarget::any(), "main", main_top}));
+    EXPECT_EQ(hub_.listener_count(), cap + 1);
+}
+
 TEST(EventNames, HoldOnlyLettersDigitsAndFourMarks) {
     for (const char* name : {"a", "Z9", "hull://window-resized", "a_b-c/d:e"})
         EXPECT_TRUE(hull::valid_event_name(name)) << name;

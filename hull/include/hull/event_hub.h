@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace hull {
 
@@ -49,8 +49,11 @@ class EventHub {
         PageRef page;
     };
 
+    // Each costs memory and every emission a look, so a page holds a bounded number.
+    static constexpr std::size_t listeners_per_page = 10000;
+
     // A page registering the same handler id again replaces its earlier listener.
-    void listen(Listener listener);
+    Status listen(Listener listener);
     void unlisten(const PageRef& page, std::string_view event, std::uint64_t handler);
 
     // Each reached listener's page receives {"event", "id", "payload"}, in emission order.
@@ -64,8 +67,23 @@ class EventHub {
     std::size_t listener_count() const { return listeners_.size(); }
 
   private:
+    // A listener is known by its page, event and handler id; ordered by page first, so that a
+    // page's listeners, and a web view's, sit together.
+    struct Key {
+        PageRef page;
+        std::string event;
+        std::uint64_t handler = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    void remove(std::map<Key, std::uint64_t>::iterator registration);
+
     platform::Pages& pages_;
-    std::vector<Listener> listeners_; // in registration order, so delivery order is stable
+    // By registration number, so that delivery order is stable; registering, replacing and
+    // ending a listener find it by key rather than by a look at every listener.
+    std::map<std::uint64_t, Listener> listeners_;
+    std::map<Key, std::uint64_t> registered_;
+    std::map<PageRef, std::size_t> held_; // listeners per page
+    std::uint64_t last_registration_ = 0;
 };
 
 } // namespace hull

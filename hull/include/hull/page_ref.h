@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,7 @@ struct PageRef {
     std::uint64_t document = 0; // the backend's identifier of the document in that frame
 
     bool operator==(const PageRef&) const = default;
+    auto operator<=>(const PageRef&) const = default;
 };
 
 } // namespace hull

@@ -28,43 +28,63 @@ bool valid_event_name(std::string_view name) {
     });
 }
 
-void EventHub::listen(Listener listener) {
+Status EventHub::listen(Listener listener) {
     expect_ui_thread("a page listener");
-    unlisten(listener.page, listener.event, listener.handler);
-    listeners_.push_back(std::move(listener));
+    Key key{listener.page, listener.event, listener.handler};
+    auto registration = registered_.find(key);
+    if (registration != registered_.end())
+        remove(registration);
+    else if (held_[listener.page] >= listeners_per_page)
+        return Error{"a page holds at most " + std::to_string(listeners_per_page) +
+                     " event listeners: unlisten some before adding more"};
+    ++held_[listener.page];
+    registered_.emplace(std::move(key), ++last_registration_);
+    listeners_.emplace(last_registration_, std::move(listener));
+    return success();
 }
 
 void EventHub::unlisten(const PageRef& page, std::string_view event, std::uint64_t handler) {
     expect_ui_thread("a page listener");
-    std::erase_if(listeners_, [&](const Listener& listener) {
-        return listener.page == page && listener.event == event && listener.handler == handler;
-    });
+    auto registration = registered_.find(Key{page, std::string(event), handler});
+    if (registration != registered_.end())
+        remove(registration);
+}
+
+void EventHub::remove(std::map<Key, std::uint64_t>::iterator registration) {
+    auto held = held_.find(registration->first.page);
+    if (--held->second == 0)
+        held_.erase(held);
+    listeners_.erase(registration->second);
+    registered_.erase(registration);
 }
 
 void EventHub::emit(std::string_view event, const EventTarget& target,
                     const nlohmann::json& payload) {
     expect_ui_thread("an event");
-    for (const Listener& listener : listeners_) {
+    for (const auto& [registration, listener] : listeners_) {
         bool accepted = listener.filter.kind == EventTarget::Kind::any ||
                         target.kind == EventTarget::Kind::any ||
                         target.label == listener.filter.label;
         if (listener.event == event && accepted &&
             target.covers(listener.window, listener.page.webview))
-            pages_.deliver(listener.page, to_json_text({{"event", event},
-                                                        {"id", listener.handler},
-                                                        {"payload", payload}}));
+            pages_.deliver(
+                listener.page,
+                to_json_text({{"event", event}, {"id", listener.handler}, {"payload", payload}}));
     }
 }
 
 void EventHub::forget_page(const PageRef& page) {
     expect_ui_thread("a page listener");
-    std::erase_if(listeners_, [&](const Listener& listener) { return listener.page == page; });
+    auto registration = registered_.lower_bound(Key{page, {}, 0});
+    while (registration != registered_.end() && registration->first.page == page)
+        remove(registration++);
 }
 
 void EventHub::forget_webview(std::string_view webview) {
     expect_ui_thread("a page listener");
-    std::erase_if(listeners_,
-                  [&](const Listener& listener) { return listener.page.webview == webview; });
+    auto registration = registered_.lower_bound(Key{PageRef{std::string(webview), 0, 0}, {}, 0});
+    while (registration != registered_.end() && registration->first.page.webview == webview)
+        remove(registration++);
 }
 
 } // namespace hull

@@ -33,8 +33,10 @@ Result<ListenerArgs> read_listener(const Payload& payload, std::string_view comm
 }
 
 Answer register_listener(const ListenerArgs& args, Call& call) {
-    call.platform.events().listen(
+    auto listened = call.platform.events().listen(
         {args.event, args.handler, EventTarget::any(), call.window, call.page});
+    if (!listened)
+        return Error{listened.error()};
     return nlohmann::json(args.handler);
 }
 
@@ -52,13 +54,17 @@ class AppFacility final : public Facility {
     CommandTable commands() const override {
         return {
             command("name", RunsOn::ui,
-                    [](Call& call) -> Answer { return nlohmann::json(call.platform.app().package.name); }),
+                    [](Call& call) -> Answer {
+                        return nlohmann::json(call.platform.app().package.name);
+                    }),
             command("version", RunsOn::ui,
                     [](Call& call) -> Answer {
                         return nlohmann::json(call.platform.app().package.version.to_string());
                     }),
             command("identifier", RunsOn::ui,
-                    [](Call& call) -> Answer { return nlohmann::json(call.platform.app().config.identifier); }),
+                    [](Call& call) -> Answer {
+                        return nlohmann::json(call.platform.app().config.identifier);
+                    }),
             command("hull_version", RunsOn::ui,
                     [](Call&) -> Answer { return nlohmann::json(hull_version); }),
             command("bundle_type", RunsOn::ui,

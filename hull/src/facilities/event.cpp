@@ -70,7 +70,10 @@ Result<ListenArgs> read_listen(const Payload& payload, std::string_view command)
 }
 
 Answer listen(const ListenArgs& args, Call& call) {
-    call.platform.events().listen({args.event, args.handler, args.target, call.window, call.page});
+    auto listened = call.platform.events().listen(
+        {args.event, args.handler, args.target, call.window, call.page});
+    if (!listened)
+        return Error{listened.error()};
     return nlohmann::json(args.handler);
 }
 
