@@ -3,6 +3,7 @@
 #include "hull/bridge.h"
 #include "hull/invoke.h"
 #include "hull/page_ref.h"
+#include "page_wire.h"
 
 #include <webkit2/webkit2.h>
 
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The UI process's end of the per-frame transport with the web-process extension. Calls arrive
 // in batches (those a page made in one go), and replies and events leave in batches: each
@@ -42,24 +42,16 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> read_page_ended(WebKitUse
 // message between the processes rather than one each.
 class Outbox {
   public:
-    Outbox() = default;
-    Outbox(const Outbox&) = delete;
-    Outbox& operator=(const Outbox&) = delete;
-    ~Outbox();
-
-    // JSON text travels as text, bytes without being copied here.
     void add_reply(std::uint64_t call, Reply reply);
     // The extension hands `json` to that document's receiver, if it is still current.
     void add_event(const PageRef& page, const std::string& json);
-    bool empty() const { return items_.empty(); }
+    bool empty() const { return writer_.empty(); }
     // An outbox this large leaves at once rather than waiting for the event loop.
     bool full() const;
     void send(WebKitWebView* view);
 
   private:
-    void add(GVariant* item);
-    std::vector<GVariant*> items_;
-    std::size_t bytes_ = 0;
+    page_wire::Writer writer_;
 };
 
 } // namespace hull::page_channel

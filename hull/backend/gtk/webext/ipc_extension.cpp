@@ -5,6 +5,8 @@
 // document that has left its frame. Calls a page makes in one go leave as one message, and
 // replies and events come back in batches too: a message between the processes costs more than
 // a call.
+#include "../page_wire.h"
+
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
@@ -12,8 +14,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -144,15 +146,10 @@ struct PendingCall {
 // page, so that a page that goes takes its callbacks with it.
 struct PageCalls {
     GWeakRef page;
-    std::vector<GVariant*> outgoing;
-    std::size_t outgoing_bytes = 0;
+    hull::page_wire::Writer outgoing;
     std::uint64_t last_id = 0;
     std::unordered_map<std::uint64_t, std::unique_ptr<PendingCall>> pending;
-    ~PageCalls() {
-        for (GVariant* call : outgoing)
-            g_variant_unref(call);
-        g_weak_ref_clear(&page);
-    }
+    ~PageCalls() { g_weak_ref_clear(&page); }
 };
 
 // A batch leaves early once it holds this much, so that no message grows without bound.
@@ -172,40 +169,36 @@ PageCalls& page_calls(WebKitWebPage* page) {
 void send_calls(WebKitWebPage* page, PageCalls& calls) {
     if (calls.outgoing.empty())
         return;
-    GVariant* batch = g_variant_new_array(G_VARIANT_TYPE("(sstttay)"), calls.outgoing.data(),
-                                          calls.outgoing.size());
-    for (GVariant* call : calls.outgoing)
-        g_variant_unref(call);
-    calls.outgoing.clear();
-    calls.outgoing_bytes = 0;
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new("hull-calls", batch),
+    auto* batch = new std::string(calls.outgoing.take());
+    GVariant* message = g_variant_new_from_data(
+        G_VARIANT_TYPE_BYTESTRING, batch->data(), batch->size(), TRUE,
+        [](gpointer batch) { delete static_cast<std::string*>(batch); }, batch);
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new("hull-calls", message),
                                          nullptr, nullptr, nullptr);
 }
 
 // A bytes answer as a new ArrayBuffer. The engine's own allocation, filled with one copy: a
 // buffer over the message's memory is not allowed in a web process.
-JSCValue* array_buffer(JSCContext* context, GVariant* array) {
-    gsize length = 0;
-    const void* bytes = g_variant_get_fixed_array(array, &length, 1);
-    JSCValue* typed = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, length);
+JSCValue* array_buffer(JSCContext* context, std::string_view bytes) {
+    JSCValue* typed = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, bytes.size());
     gsize room = 0;
     void* data = jsc_value_typed_array_get_data(typed, &room);
-    if (bytes && data && room == length)
-        std::memcpy(data, bytes, length);
+    if (data && room == bytes.size())
+        std::memcpy(data, bytes.data(), bytes.size());
     JSCValue* buffer = jsc_value_typed_array_get_buffer(typed);
     g_object_unref(typed);
     return buffer;
 }
 
-// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes, which come
-// with an empty text (JSON text never is).
-void settle(JSCValue* callback, gboolean ok, const char* json, GVariant* bytes) {
+// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes. A text the
+// reader gives is followed by a NUL.
+void settle(JSCValue* callback, bool ok, hull::page_wire::Kind kind, std::string_view text) {
     JSCValue* returned = nullptr;
-    if (*json) {
-        returned =
-            jsc_value_function_call(callback, G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
+    if (kind == hull::page_wire::Kind::json_reply) {
+        returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, gboolean(ok), G_TYPE_STRING,
+                                           text.data(), G_TYPE_NONE);
     } else {
-        JSCValue* buffer = array_buffer(jsc_value_get_context(callback), bytes);
+        JSCValue* buffer = array_buffer(jsc_value_get_context(callback), text);
         returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, TRUE, G_TYPE_STRING, "null",
                                            JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
         g_object_unref(buffer);
@@ -215,12 +208,8 @@ void settle(JSCValue* callback, gboolean ok, const char* json, GVariant* bytes) 
 
 // A reply settles its own call, once, if the document that made it is still its frame's current
 // one; otherwise it is dropped.
-void settle_reply(PageCalls& calls, GVariant* reply) {
-    std::uint64_t id = 0;
-    gboolean ok = FALSE;
-    const char* json = nullptr;
-    GVariant* bytes = nullptr;
-    g_variant_get(reply, "(tb&s@ay)", &id, &ok, &json, &bytes);
+void settle_reply(PageCalls& calls, std::uint64_t id, bool ok, hull::page_wire::Kind kind,
+                  std::string_view text) {
     auto found = calls.pending.find(id);
     if (found != calls.pending.end()) {
         std::unique_ptr<PendingCall> call = std::move(found->second);
@@ -228,35 +217,32 @@ void settle_reply(PageCalls& calls, GVariant* reply) {
         WebKitWebPage* live_page = nullptr;
         WebKitFrame* frame = nullptr;
         if (call->binding->current(&live_page, &frame) && jsc_value_is_function(call->callback))
-            settle(call->callback, ok, json, bytes);
+            settle(call->callback, ok, kind, text);
         g_clear_object(&live_page);
         g_clear_object(&frame);
     }
-    g_variant_unref(bytes);
 }
 
-// The call as the UI process reads it: the text, then the raw bytes (if any), as one byte array.
-// The text's own buffer is taken as it is when no bytes follow; otherwise both are copied once.
-GVariant* call_body(JSCValue* text, JSCValue* bytes) {
+// A call as the UI process reads it: who made it, then the text followed by the raw bytes (if
+// any) as one field.
+void write_call(hull::page_wire::Writer& out, const Binding& binding, std::uint64_t id,
+                JSCValue* text, JSCValue* bytes) {
     GBytes* head = jsc_value_to_string_as_bytes(text);
+    gsize head_length = 0;
+    const void* head_data = g_bytes_get_data(head, &head_length);
     gsize body_length = 0;
     const void* body_data =
         jsc_value_is_object(bytes) && jsc_value_is_typed_array(bytes)
             ? jsc_value_typed_array_get_data(bytes, &body_length)
             : nullptr;
-    if (!body_data || !body_length) {
-        GVariant* whole = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, head, TRUE);
-        g_bytes_unref(head);
-        return whole;
-    }
-    gsize head_length = 0;
-    const void* head_data = g_bytes_get_data(head, &head_length);
-    auto* joined = static_cast<guint8*>(g_malloc(head_length + body_length));
-    std::memcpy(joined, head_data, head_length);
-    std::memcpy(joined + head_length, body_data, body_length);
+    out.number(binding.frame_id);
+    out.number(binding.document_id);
+    out.number(id);
+    out.text(binding.origin);
+    out.text(binding.url);
+    out.text(std::string_view(static_cast<const char*>(head_data), head_length),
+             std::string_view(static_cast<const char*>(body_data), body_data ? body_length : 0));
     g_bytes_unref(head);
-    return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, joined, head_length + body_length,
-                                   TRUE, g_free, joined);
 }
 
 // post(text, bytes, callback) queues one call from this document, its raw bytes (a typed
@@ -285,13 +271,9 @@ void post(GPtrArray* arguments, gpointer data) {
     if (jsc_value_is_string(text) && binding->current(&page, &frame)) {
         PageCalls& calls = page_calls(page);
         std::uint64_t id = ++calls.last_id;
-        GVariant* body = call_body(text, bytes);
-        calls.outgoing_bytes += g_variant_get_size(body);
-        calls.outgoing.push_back(g_variant_ref_sink(
-            g_variant_new("(ssttt@ay)", binding->origin.c_str(), binding->url.c_str(),
-                          binding->frame_id, binding->document_id, id, body)));
+        write_call(calls.outgoing, *binding, id, text, bytes);
         calls.pending.emplace(id, std::make_unique<PendingCall>(binding, callback));
-        if (calls.outgoing_bytes >= batch_bytes)
+        if (calls.outgoing.size() >= batch_bytes)
             send_calls(page, calls);
     }
     g_clear_object(&page);
@@ -369,10 +351,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
 // An event for one document: its receiver gets the JSON text, if that document is still the
 // frame's current one.
-void deliver_event(GVariant* event) {
-    std::uint64_t frame_id = 0, document_id = 0;
-    const char* json = nullptr;
-    g_variant_get(event, "(tt&s)", &frame_id, &document_id, &json);
+void deliver_event(std::uint64_t frame_id, std::uint64_t document_id, const char* json) {
     auto found = frames().find(frame_id);
     if (found == frames().end())
         return;
@@ -389,18 +368,26 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     if (g_strcmp0(webkit_user_message_get_name(message), "hull-deliveries") != 0)
         return FALSE;
     GVariant* items = webkit_user_message_get_parameters(message);
-    if (!items || !g_variant_is_of_type(items, G_VARIANT_TYPE("av")))
+    if (!items || !g_variant_is_of_type(items, G_VARIANT_TYPE_BYTESTRING))
         return TRUE;
     auto& calls = page_calls(page);
-    GVariantIter iter;
-    g_variant_iter_init(&iter, items);
-    GVariant* item = nullptr;
-    while (g_variant_iter_next(&iter, "v", &item)) {
-        if (g_variant_is_of_type(item, G_VARIANT_TYPE("(tbsay)")))
-            settle_reply(calls, item);
-        else if (g_variant_is_of_type(item, G_VARIANT_TYPE("(tts)")))
-            deliver_event(item);
-        g_variant_unref(item);
+    gsize size = 0;
+    const void* data = g_variant_get_fixed_array(items, &size, 1);
+    using hull::page_wire::Kind;
+    hull::page_wire::Reader reader(data, size);
+    Kind kind{};
+    while (reader.kind(kind)) {
+        std::uint64_t first = 0, second = 0;
+        bool ok = false;
+        std::string_view text;
+        if (kind == Kind::event && reader.number(first) && reader.number(second) &&
+            reader.text(text))
+            deliver_event(first, second, text.data());
+        else if ((kind == Kind::json_reply || kind == Kind::bytes_reply) &&
+                 reader.number(first) && reader.flag(ok) && reader.text(text))
+            settle_reply(calls, first, ok, kind, text);
+        else
+            break;
     }
     return TRUE;
 }
