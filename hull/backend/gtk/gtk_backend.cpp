@@ -65,7 +65,7 @@ struct WindowRecord {
                 [](gpointer data) {
                     auto* record = static_cast<WindowRecord*>(data);
                     record->outbox_source = 0;
-                    record->outbox.send(record->view);
+                    record->send_outbox();
                     return G_SOURCE_REMOVE;
                 },
                 this, nullptr);

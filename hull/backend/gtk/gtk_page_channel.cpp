@@ -1,5 +1,7 @@
 #include "gtk_page_channel.h"
 
+#include "page_wire_message.h"
+
 namespace hull::page_channel {
 namespace {
 
@@ -11,18 +13,14 @@ GVariant* parameters_of(WebKitUserMessage* message, const char* name, const char
                                                                                 : nullptr;
 }
 
-constexpr std::size_t batch_bytes = 1 << 20;
-
 } // namespace
 
 bool read_calls(WebKitUserMessage* message, const std::function<void(const IncomingCall&)>& each) {
     GVariant* batch = parameters_of(message, "hull-calls", "ay");
     if (!batch)
         return false;
-    gsize size = 0;
-    const void* data = g_variant_get_fixed_array(batch, &size, 1);
     // The texts point into the message's data, which outlives the loop.
-    page_wire::Reader reader(data, size);
+    page_wire::Reader reader = page_wire::reader_of(batch);
     IncomingCall call;
     while (reader.number(call.frame) && reader.number(call.document) && reader.number(call.id) &&
            reader.text(call.document_origin) && reader.text(call.document_url) &&
@@ -58,18 +56,15 @@ void Outbox::add_event(const PageRef& page, const std::string& json) {
 }
 
 bool Outbox::full() const {
-    return writer_.size() >= batch_bytes;
+    return writer_.full();
 }
 
 void Outbox::send(WebKitWebView* view) {
     if (writer_.empty())
         return;
-    auto* batch = new std::string(writer_.take());
-    GVariant* message = g_variant_new_from_data(
-        G_VARIANT_TYPE_BYTESTRING, batch->data(), batch->size(), TRUE,
-        [](gpointer batch) { delete static_cast<std::string*>(batch); }, batch);
-    webkit_web_view_send_message_to_page(view, webkit_user_message_new("hull-deliveries", message),
-                                         nullptr, nullptr, nullptr);
+    webkit_web_view_send_message_to_page(
+        view, webkit_user_message_new("hull-deliveries", page_wire::message_parameters(writer_)),
+        nullptr, nullptr, nullptr);
 }
 
 } // namespace hull::page_channel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +14,9 @@
 // string). Both ends are the same build on the same machine, so numbers travel in the machine's
 // byte order. The reader takes nothing on trust: a field that does not fit ends the batch.
 namespace hull::page_wire {
+
+// A batch leaves early once it holds this much, so that no message grows without bound.
+constexpr std::size_t batch_bytes = 1 << 20;
 
 // What a record of replies and events is.
 enum class Kind : std::uint8_t { json_reply = 'j', bytes_reply = 'b', event = 'e' };
@@ -32,6 +36,7 @@ class Writer {
 
     std::size_t size() const { return buffer_.size(); }
     bool empty() const { return buffer_.empty(); }
+    bool full() const { return buffer_.size() >= batch_bytes; }
     std::string take() { return std::exchange(buffer_, {}); }
 
   private:

@@ -5,7 +5,7 @@
 // document that has left its frame. Calls a page makes in one go leave as one message, and
 // replies and events come back in batches too: a message between the processes costs more than
 // a call.
-#include "../page_wire.h"
+#include "../page_wire_message.h"
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -152,9 +152,6 @@ struct PageCalls {
     ~PageCalls() { g_weak_ref_clear(&page); }
 };
 
-// A batch leaves early once it holds this much, so that no message grows without bound.
-constexpr std::size_t batch_bytes = 1 << 20;
-
 PageCalls& page_calls(WebKitWebPage* page) {
     auto* calls = static_cast<PageCalls*>(g_object_get_data(G_OBJECT(page), "hull-calls"));
     if (!calls) {
@@ -169,12 +166,10 @@ PageCalls& page_calls(WebKitWebPage* page) {
 void send_calls(WebKitWebPage* page, PageCalls& calls) {
     if (calls.outgoing.empty())
         return;
-    auto* batch = new std::string(calls.outgoing.take());
-    GVariant* message = g_variant_new_from_data(
-        G_VARIANT_TYPE_BYTESTRING, batch->data(), batch->size(), TRUE,
-        [](gpointer batch) { delete static_cast<std::string*>(batch); }, batch);
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new("hull-calls", message),
-                                         nullptr, nullptr, nullptr);
+    webkit_web_page_send_message_to_view(
+        page,
+        webkit_user_message_new("hull-calls", hull::page_wire::message_parameters(calls.outgoing)),
+        nullptr, nullptr, nullptr);
 }
 
 // A bytes answer as a new ArrayBuffer. The engine's own allocation, filled with one copy: a
@@ -273,7 +268,7 @@ void post(GPtrArray* arguments, gpointer data) {
         std::uint64_t id = ++calls.last_id;
         write_call(calls.outgoing, *binding, id, text, bytes);
         calls.pending.emplace(id, std::make_unique<PendingCall>(binding, callback));
-        if (calls.outgoing.size() >= batch_bytes)
+        if (calls.outgoing.full())
             send_calls(page, calls);
     }
     g_clear_object(&page);
@@ -367,14 +362,9 @@ void deliver_event(std::uint64_t frame_id, std::uint64_t document_id, const char
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
     if (g_strcmp0(webkit_user_message_get_name(message), "hull-deliveries") != 0)
         return FALSE;
-    GVariant* items = webkit_user_message_get_parameters(message);
-    if (!items || !g_variant_is_of_type(items, G_VARIANT_TYPE_BYTESTRING))
-        return TRUE;
-    auto& calls = page_calls(page);
-    gsize size = 0;
-    const void* data = g_variant_get_fixed_array(items, &size, 1);
     using hull::page_wire::Kind;
-    hull::page_wire::Reader reader(data, size);
+    auto reader = hull::page_wire::reader_of(webkit_user_message_get_parameters(message));
+    auto& calls = page_calls(page);
     Kind kind{};
     while (reader.kind(kind)) {
         std::uint64_t first = 0, second = 0;
