@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         nlohmann::json json = contextgen::Node::parse(
             std::string_view(reinterpret_cast<const char*>(data), size), file);
-        auto config = contextgen::read_config(contextgen::Node(json, file, ""), std::nullopt);
+        auto config = contextgen::read_config(contextgen::Node(json, file, ""), std::nullopt,
+                                              contextgen::BuildMode::release);
         (void)contextgen::windows_resource_script(config, "solvane.manifest");
     } catch (const contextgen::InputError& error) {
         std::string_view text = error.what();

@@ -33,8 +33,7 @@ TEST(GeneratedContext, HoldsTheConfiguredFrontEndAddress) {
     const auto& frontend = context().config.build.frontend;
     ASSERT_TRUE(frontend && std::holds_alternative<hull::Url>(*frontend));
     EXPECT_EQ(std::get<hull::Url>(*frontend).to_string(), SOLVANE_EXPECTED_FRONTEND_URL);
-    ASSERT_TRUE(context().config.build.dev_url);
-    EXPECT_EQ(context().config.build.dev_url->to_string(), "https://solvane.example/");
+    EXPECT_FALSE(context().config.build.development);
 }
 
 TEST(GeneratedContext, HasTheDefaultIconAndTheGlobalInterfaceScripts) {

@@ -243,21 +243,31 @@ std::string emit_address(const Node& node, const std::string& target, std::strin
            literal(role) + ");\n";
 }
 
-std::string emit_build(const Node& build, const std::optional<std::string>& frontend_override) {
+std::string emit_build(const Node& build, const std::optional<std::string>& frontend_override,
+                       BuildMode mode, ConfigCode& out) {
     build.allow_only({"frontendUrl", "frontendDist", "devUrl"});
+    // Checked in every build; compiled into development builds only.
+    std::optional<std::string> development;
+    if (auto dev = build.find("devUrl"))
+        development = emit_address(*dev, "config.build.frontend", "development");
     std::string code;
+    if (mode == BuildMode::development)
+        code += "    config.build.development = true;\n";
     if (frontend_override) {
         nlohmann::json value = *frontend_override;
         code += emit_address(Node(value, "-DSOLVANE_FRONTEND_URL", "frontendUrl"),
                              "config.build.frontend", "front-end");
+    } else if (mode == BuildMode::development) {
+        if (!development)
+            build.fail("a development build needs \"devUrl\", the development server's address");
+        code += *development;
     } else if (auto url = build.find("frontendUrl")) {
         code += emit_address(*url, "config.build.frontend", "front-end");
     } else if (auto folder = build.find("frontendDist")) {
+        out.frontend_folder = folder->string();
         code += "    config.build.frontend = hull::FrontendLocation{std::string(" +
-                literal(folder->string()) + ")};\n";
+                literal(*out.frontend_folder) + ")};\n";
     }
-    if (auto dev = build.find("devUrl"))
-        code += emit_address(*dev, "config.build.dev_url", "development");
     return code;
 }
 
@@ -359,7 +369,8 @@ std::string emit_package(const Node& package, const Node& root) {
 
 } // namespace
 
-ConfigCode read_config(const Node& root, const std::optional<std::string>& frontend_override) {
+ConfigCode read_config(const Node& root, const std::optional<std::string>& frontend_override,
+                       BuildMode mode) {
     root.allow_only({"productName", "version", "identifier", "package", "app", "build", "packaging",
                      "facilities"});
     ConfigCode out;
@@ -387,7 +398,7 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
     if (auto global = app.find("globalInterface"))
         code += "    config.app.global_interface = " + flag(*global) + ";\n";
 
-    code += emit_build(root.at("build"), frontend_override);
+    code += emit_build(root.at("build"), frontend_override, mode, out);
     if (auto packaging = root.find("packaging"))
         code += emit_packaging(*packaging, out.icons);
     if (auto facilities = root.find("facilities"))

@@ -1,11 +1,13 @@
 // Reads the application's configuration file, its capability files and the facilities'
 // permission catalogues, and writes the generated context routine as C++.
+#include "asset_bundle.h"
 #include "config_reader.h"
 #include "cpp_text.h"
 #include "permission_expander.h"
 #include "windows_resources.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -26,6 +28,9 @@ struct Options {
     std::string output;
     std::optional<std::string> windows_resources;
     std::string manifest;
+    contextgen::BuildMode mode = contextgen::BuildMode::release;
+    std::string asset_blob;
+    std::optional<std::string> depfile;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
@@ -33,7 +38,8 @@ struct Options {
               << "usage: contextgen --config FILE --capability FILE... --catalogue FILE... "
                  "[--icon PNG] [--frontend-url URL] [--include HEADER]... "
                  "[--global-script EXPRESSION]... --output FILE "
-                 "[--windows-resources RC --manifest FILE]\n";
+                 "[--windows-resources RC --manifest FILE] [--mode release|development] "
+                 "--asset-blob FILE [--depfile FILE]\n";
     std::exit(2);
 }
 
@@ -65,11 +71,20 @@ Options parse_options(int argc, char** argv) {
             options.windows_resources = value;
         else if (flag == "--manifest")
             options.manifest = value;
+        else if (flag == "--mode") {
+            if (value != "release" && value != "development")
+                usage("--mode is release or development");
+            options.mode = value == "release" ? contextgen::BuildMode::release
+                                              : contextgen::BuildMode::development;
+        } else if (flag == "--asset-blob")
+            options.asset_blob = value;
+        else if (flag == "--depfile")
+            options.depfile = value;
         else
             usage("unknown option " + flag);
     }
-    if (options.config.empty() || options.output.empty())
-        usage("--config and --output are required");
+    if (options.config.empty() || options.output.empty() || options.asset_blob.empty())
+        usage("--config, --output and --asset-blob are required");
     return options;
 }
 
@@ -118,7 +133,15 @@ hull::SemanticVersion parse_constant_version(std::string_view text) {
 void generate(const Options& options) {
     nlohmann::json config_json = contextgen::Node::load(options.config);
     auto config = contextgen::read_config(contextgen::Node(config_json, options.config, ""),
-                                          options.frontend_url);
+                                          options.frontend_url, options.mode);
+    // The front end's folder is named relative to the configuration file.
+    contextgen::Bundle bundle;
+    if (config.frontend_folder)
+        bundle = contextgen::pack_folder(
+            std::filesystem::path(options.config).parent_path() / *config.frontend_folder,
+            options.asset_blob);
+    else
+        write(options.asset_blob, "");
     std::string authority = contextgen::expand_permissions(load_all(options.catalogues),
                                                            load_all(options.capabilities));
 
@@ -142,12 +165,16 @@ void generate(const Options& options) {
            "0};\n"
            "constexpr std::size_t app_icon_png_size = " +
            std::to_string(icon.size()) + ";\n#endif\n\n";
+    if (config.frontend_folder)
+        out += contextgen::asset_table_source(bundle, options.asset_blob) + "\n";
     out += "} // namespace\n\nnamespace solvane::generated {\n\nhull::AppContext context() {\n"
            "    hull::AppContext context;\n    fill_config(context.config);\n"
            "#ifdef _WIN32\n    context.default_window_icon = hull::load_default_window_icon({});\n"
            "#else\n    context.default_window_icon = hull::load_default_window_icon({app_icon_png, "
            "app_icon_png_size});\n#endif\n"
            "    fill_package(context.package);\n    fill_authority(context.authority);\n";
+    if (config.frontend_folder)
+        out += "    context.assets = hull::AssetTable(assets, asset_count);\n";
     if (!options.global_scripts.empty()) {
         out += "    context.global_interface_scripts = std::vector<std::string>{\n";
         for (const auto& script : options.global_scripts)
@@ -157,6 +184,10 @@ void generate(const Options& options) {
     out += "    return context;\n}\n\n} // namespace solvane::generated\n";
 
     write(options.output, out);
+    if (options.depfile) {
+        bundle.inputs.push_back(options.config);
+        write(*options.depfile, contextgen::depfile_text(options.output, bundle.inputs));
+    }
     if (options.windows_resources)
         write(*options.windows_resources,
               contextgen::windows_resource_script(config, options.manifest));

@@ -77,7 +77,7 @@ class GtkBackend final : public Backend {
     GtkBackend(const AppContext& context, BackendEvents& events)
         : context_(context), events_(events),
           product_(context.config.product_name.value_or(context.package.name)),
-          profile_(context.assets, product_,
+          profile_(AssetServer(context.assets, context.config.app.security), product_,
                    [this](WebKitWebView* view, const DownloadProgress& state) {
                        download_changed(view, state);
                    }) {

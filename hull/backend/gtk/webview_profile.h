@@ -2,7 +2,7 @@
 
 #include "gtk_downloads.h"
 
-#include "hull/app_context.h"
+#include "hull/asset_server.h"
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
@@ -15,13 +15,13 @@ namespace hull {
 
 // The engine's web contexts: one per profile folder, shared by the windows that use it, and a
 // fresh ephemeral one for each private window. Each loads the bridge's web-process extension
-// and serves the asset origin from `assets`, which outlives the profile; each saves its downloads
+// and serves the application's own pages from `assets`; each saves its downloads
 // safely, and a profile folder also keeps the cookies that outlive the session.
 class WebviewProfile {
   public:
     // `application` names the program in the notices it shows.
-    WebviewProfile(const AssetTable& assets, std::string application, DownloadReport downloads)
-        : assets_(assets), application_(std::move(application)), downloads_(std::move(downloads)) {}
+    WebviewProfile(AssetServer assets, std::string application, DownloadReport downloads)
+        : assets_(std::move(assets)), application_(std::move(application)), downloads_(std::move(downloads)) {}
     WebviewProfile(const WebviewProfile&) = delete;
     WebviewProfile& operator=(const WebviewProfile&) = delete;
     ~WebviewProfile();
@@ -34,7 +34,7 @@ class WebviewProfile {
     WebKitWebContext* new_context(WebKitWebsiteDataManager* data,
                                   std::optional<std::string> data_folder);
 
-    const AssetTable& assets_;
+    AssetServer assets_;
     std::string application_;
     DownloadReport downloads_;
     std::map<std::string, WebKitWebContext*> contexts_;

@@ -36,7 +36,7 @@ using FrontendLocation = std::variant<Url, std::string>;
 
 struct BuildSection {
     std::optional<FrontendLocation> frontend;
-    std::optional<Url> dev_url;
+    bool development = false; // developer tools on, the page's console on standard output
 };
 
 // The Windows web-view runtime's installation mode; only a fixed runtime affects the running

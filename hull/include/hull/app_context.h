@@ -38,8 +38,16 @@ struct RgbaImage {
     std::uint32_t height = 0;
 };
 
-// The application's own page files by path; this program ships none.
-using AssetTable = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
+// One of the application's own page files, as the build stored it in the executable.
+struct Asset {
+    std::string_view path;                // inside the front end's folder, '/' between names
+    std::span<const std::uint8_t> stored; // the file, zlib-compressed when `compressed`
+    std::uint64_t size = 0;               // the file's own length
+    bool compressed = false;
+};
+
+// The application's own page files, sorted by path; empty when the front end is an address.
+using AssetTable = std::span<const Asset>;
 
 // Everything the application knows about itself, compiled in and read-only after start.
 struct AppContext {
