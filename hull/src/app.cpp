@@ -52,7 +52,13 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
                std::unique_ptr<CommandHandler> handler)
         : context_(std::move(context)), gate_(std::move(context_.authority)),
           facilities_(std::move(facilities)), handler_(std::move(handler)),
-          invoke_key_(std::move(invoke_key)), bridge_script_(std::move(bridge_script)) {}
+          invoke_key_(std::move(invoke_key)), bridge_script_(std::move(bridge_script)) {
+        // A development build has the developer tools wherever the configuration leaves them
+        // unset.
+        if (context_.config.build.development)
+            for (WindowSettings& window : context_.config.app.windows)
+                window.devtools = window.devtools.value_or(true);
+    }
 
     TaskPool& async_pool() override { return async_pool_; }
     TaskPool& blocking_pool() override { return blocking_pool_; }

@@ -205,15 +205,9 @@ class GtkBackend final : public Backend {
         const WindowRecord* record = find_webview(label);
         if (!record)
             return Error{"web view `" + std::string(label) + "` not found"};
-        WebKitSettings* settings = webkit_web_view_get_settings(record->view);
-        if (!webkit_settings_get_enable_developer_extras(settings))
+        if (!toggle_inspector(record->view))
             return Error{"developer tools are not enabled for the web view `" +
                          record->webview_label + "`"};
-        WebKitWebInspector* inspector = webkit_web_view_get_inspector(record->view);
-        if (webkit_web_inspector_get_web_view(inspector))
-            webkit_web_inspector_close(inspector);
-        else
-            webkit_web_inspector_show(inspector);
         return success();
     }
 
@@ -280,6 +274,10 @@ class GtkBackend final : public Backend {
         if (settings->drag_drop_enabled)
             report_file_drops(view, settings->label, events_.platform_events());
         bind_navigation_keys(GTK_WIDGET(window), view);
+        // In a development build the page's console reaches the terminal, with level and line.
+        if (context_.config.build.development)
+            webkit_settings_set_enable_write_console_messages_to_stdout(
+                webkit_web_view_get_settings(view), TRUE);
         guard_close(GTK_WIDGET(window), view, popup);
         replace_failed_loads(view, product_);
         ask_for_permissions(view, product_);

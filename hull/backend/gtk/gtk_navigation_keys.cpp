@@ -8,7 +8,7 @@ namespace {
 constexpr guint back_button = 8; // the thumb buttons, as X numbers them
 constexpr guint forward_button = 9;
 
-enum class Move { none, reload, reload_fresh, back, forward };
+enum class Move { none, reload, reload_fresh, back, forward, inspect };
 
 Move move_for_key(guint key, GdkModifierType state) {
     auto modifiers = state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
@@ -35,6 +35,11 @@ Move move_for_key(guint key, GdkModifierType state) {
     case GDK_KEY_Reload:
     case GDK_KEY_Refresh:
         return Move::reload;
+    case GDK_KEY_F12:
+        return modifiers == 0 ? Move::inspect : Move::none;
+    case GDK_KEY_i:
+    case GDK_KEY_I:
+        return modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) ? Move::inspect : Move::none;
     default:
         return Move::none;
     }
@@ -54,6 +59,8 @@ bool make(WebKitWebView* view, Move move) {
     case Move::forward:
         webkit_web_view_go_forward(view);
         return true;
+    case Move::inspect:
+        return toggle_inspector(view);
     case Move::none:
         break;
     }
@@ -75,6 +82,17 @@ gboolean on_button_press(GtkWidget* view, GdkEventButton* event, gpointer) {
 }
 
 } // namespace
+
+bool toggle_inspector(WebKitWebView* view) {
+    if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)))
+        return false;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+    if (webkit_web_inspector_get_web_view(inspector))
+        webkit_web_inspector_close(inspector);
+    else
+        webkit_web_inspector_show(inspector);
+    return true;
+}
 
 void bind_navigation_keys(GtkWidget* window, WebKitWebView* view) {
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
