@@ -9,6 +9,7 @@ const path = require('node:path');
 const { pageObject, declarations, documentedCalls } = require('./page_api.js');
 
 const root = path.resolve(__dirname, '..', '..');
+const declarationFile = path.join(root, 'packages', 'page-api', 'index.d.ts');
 const scripts = [
   'hull/scripts/event.js', 'hull/scripts/global_interface.js', 'opener/scripts/global_opener.js',
 ].map((script) => path.join(root, script));
@@ -56,7 +57,7 @@ test('the tables and the page object name only catalogued commands', async () =>
 
 test('the declarations describe the page object, member by member', async () => {
   const built = await pageObject(scripts);
-  const declared = declarations(path.join(root, 'docs', 'hull.d.ts'), process.env.TYPESCRIPT_TOOLS);
+  const declared = declarations(declarationFile, process.env.TYPESCRIPT_TOOLS);
   assert.deepEqual(declared.members, built.members);
   for (const [name, properties] of Object.entries(built.shape)) {
     assert.ok(declared.shape[name], `${name} is declared`);
