@@ -107,3 +107,20 @@ test('a call the grants refuse is documented as not granted', async () => {
     }
   }
 });
+
+test('a call the grants refuse, or no facility serves, says so in its declaration', async () => {
+  const built = await pageObject(scripts);
+  const declared = declarations(declarationFile, process.env.TYPESCRIPT_TOOLS);
+  const expected = {};
+  for (const [name, sent] of Object.entries(built.calls)) {
+    for (const key of sent) {
+      const [facility, command] = split(key);
+      if (!has(tables.granted, facility, command))
+        expected[name] = `Refused by this application's grants: rejects with "Command ${key} not allowed by ACL".`;
+      else if (unserved.includes(facility))
+        expected[name] = `Not served by this build: rejects with "plugin ${facility} not found".`;
+    }
+  }
+  // Both ways: no refused call without its remark, and no remark left on a call that works now.
+  assert.deepEqual(declared.remarks, expected);
+});

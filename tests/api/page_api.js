@@ -55,7 +55,8 @@ async function pageObject(scriptPaths, os = 'linux') {
 }
 
 // The declared shape of `window.__HULL__`: every member's property names, nested objects
-// under their dotted names, as the TypeScript compiler resolves them.
+// under their dotted names, as the TypeScript compiler resolves them; and the `@remarks` of each
+// declared property that has one, by its dotted name.
 function declarations(declarationFile, typescriptFolder) {
   const ts = require(path.join(typescriptFolder, 'node_modules', 'typescript'));
   const program = ts.createProgram([declarationFile], { noEmit: true, strict: true });
@@ -64,9 +65,12 @@ function declarations(declarationFile, typescriptFolder) {
   const hull = source.statements.find(
     (statement) => ts.isInterfaceDeclaration(statement) && statement.name.text === 'Hull');
   const shape = {};
+  const remarks = {};
   const visit = function (type, name) {
     shape[name] = {};
     for (const property of checker.getPropertiesOfType(type)) {
+      for (const tag of property.getJsDocTags(checker))
+        if (tag.name === 'remarks') remarks[name + '.' + property.name] = ts.displayPartsToString(tag.text);
       const propertyType = checker.getTypeOfSymbol(property);
       const callable = propertyType.getCallSignatures().length > 0 ||
         (propertyType.isUnion() && propertyType.types.some((t) => t.getCallSignatures().length));
@@ -77,7 +81,7 @@ function declarations(declarationFile, typescriptFolder) {
   };
   const members = checker.getPropertiesOfType(checker.getTypeAtLocation(hull.name));
   for (const member of members) visit(checker.getTypeOfSymbol(member), member.name);
-  return { members: members.map((member) => member.name).sort(), shape: shape };
+  return { members: members.map((member) => member.name).sort(), shape: shape, remarks: remarks };
 }
 
 // The cells of a Markdown table row; `\|` is a bar inside a cell.
