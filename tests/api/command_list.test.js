@@ -76,8 +76,9 @@ test('the documentation names each call of the page object with the command it s
   for (const entry of documented) {
     const name = `${entry.member}.${entry.call}`;
     seen.add(name);
-    assert.ok(built.shape[entry.member] && entry.call in built.shape[entry.member],
-      `${name} is a member of the page object`);
+    const owner = name.slice(0, name.lastIndexOf('.'));
+    const call = name.slice(name.lastIndexOf('.') + 1);
+    assert.ok(built.shape[owner] && call in built.shape[owner], `${name} is a member of the page object`);
     if (!entry.command) continue;
     const sent = built.calls[name];
     assert.ok(sent && sent.length > 0, `${name} sends a command`);
@@ -85,13 +86,31 @@ test('the documentation names each call of the page object with the command it s
     const key = entry.command.startsWith('plugin:') ? entry.command : `plugin:${facility}|${entry.command}`;
     assert.equal(sent[0], key, name);
   }
-  // Every call that sends a command is documented, but for the calls of facilities this build
-  // does not serve and the calling window's copies of the window's calls.
+  // Every call that sends a command is documented, but for the calling window's copies of the
+  // window's calls, which the text names together.
   for (const [name, sent] of Object.entries(built.calls)) {
-    const [member] = name.split('.');
-    if (sent.length === 0 || unserved.includes(member) || name.startsWith('window.current.'))
-      continue;
+    if (sent.length === 0 || copiedWindowCall(built, name)) continue;
     assert.ok(seen.has(name), `${name} is documented`);
+  }
+});
+
+// `window.current.title` and the like: the window's calls for the calling window.
+function copiedWindowCall(built, name) {
+  const prefix = 'window.current.';
+  return name.startsWith(prefix) && name.slice(prefix.length) in built.shape.window;
+}
+
+test('the documentation names every member of the page object, calls or not', async () => {
+  const built = await pageObject(scripts);
+  const documented = documentedCalls(path.join(root, 'docs', 'page-api.md'));
+  assert.deepEqual([...documented.members].sort(), built.members);
+  const seen = new Set(documented.map((entry) => `${entry.member}.${entry.call}`));
+  for (const [owner, properties] of Object.entries(built.shape)) {
+    for (const [property, type] of Object.entries(properties)) {
+      const name = `${owner}.${property}`;
+      if (type === 'object' || copiedWindowCall(built, name)) continue;
+      assert.ok(seen.has(name), `${name} is documented`);
+    }
   }
 });
 

@@ -119,17 +119,20 @@ function codeSpans(cell) {
 const snakeCase = (name) => name.replace(/[A-Z]/g, (letter) => '_' + letter.toLowerCase());
 
 // The documented calls of each `__HULL__` member: the tables with a Call column under a
-// "## `__HULL__.<member>`" heading. Each call has the command it sends (a full key, a command
-// of the member's facility, or none) and its answer text.
+// "## `__HULL__.<member>`" heading. A call may be dotted (`current.onResized`), for a member of
+// a nested object. Each call has the command it sends (a full key, a command of the member's
+// facility, or none) and its answer text. `members` are the members with a heading.
 function documentedCalls(markdownFile) {
   const lines = fs.readFileSync(markdownFile, 'utf8').split('\n');
   const out = [];
+  const members = [];
   let member = null;
   let header = null;
   for (const line of lines) {
     if (line.startsWith('## ')) {
       const heading = /^## `__HULL__\.(\w+)`/.exec(line);
       member = heading ? heading[1] : null;
+      if (member) members.push(member);
       header = null;
       continue;
     }
@@ -144,7 +147,7 @@ function documentedCalls(markdownFile) {
     }
     if (row.every((cell) => /^-+$/.test(cell)) || !member || header[0] !== 'Call') continue;
     const commandColumn = header.indexOf('Command');
-    const names = codeSpans(row[0]).map((span) => /^\w+/.exec(span)[0]);
+    const names = codeSpans(row[0]).map((span) => /^[\w.]+/.exec(span)[0]);
     const commandCell = commandColumn === -1 ? '—' : row[commandColumn];
     let commands = codeSpans(commandCell).filter((span) => /^(plugin:\w+\|)?\w+$/.test(span));
     if (commandCell.startsWith('as `')) commands = null; // the same as another call's
@@ -157,6 +160,7 @@ function documentedCalls(markdownFile) {
       out.push({ member: member, call: name, command: command, answer: row[row.length - 1] });
     });
   }
+  out.members = members;
   return out;
 }
 
