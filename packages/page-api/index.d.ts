@@ -65,7 +65,7 @@ export interface DownloadFinishedPayload {
   name: string;
   path: string;
   /** The bytes received. */
-  size: number | null;
+  size: number;
 }
 /** A download that failed; nothing of the file is left. */
 export interface DownloadFailedPayload {
