@@ -9,6 +9,7 @@ const path = require('node:path');
 const { pageObject, declarations, documentedCalls } = require('./page_api.js');
 
 const root = path.resolve(__dirname, '..', '..');
+const declarationFile = path.join(root, 'packages', 'page-api', 'index.d.ts');
 const scripts = [
   'hull/scripts/event.js', 'hull/scripts/global_interface.js', 'opener/scripts/global_opener.js',
 ].map((script) => path.join(root, script));
@@ -56,7 +57,7 @@ test('the tables and the page object name only catalogued commands', async () =>
 
 test('the declarations describe the page object, member by member', async () => {
   const built = await pageObject(scripts);
-  const declared = declarations(path.join(root, 'docs', 'hull.d.ts'), process.env.TYPESCRIPT_TOOLS);
+  const declared = declarations(declarationFile, process.env.TYPESCRIPT_TOOLS);
   assert.deepEqual(declared.members, built.members);
   for (const [name, properties] of Object.entries(built.shape)) {
     assert.ok(declared.shape[name], `${name} is declared`);
@@ -75,8 +76,9 @@ test('the documentation names each call of the page object with the command it s
   for (const entry of documented) {
     const name = `${entry.member}.${entry.call}`;
     seen.add(name);
-    assert.ok(built.shape[entry.member] && entry.call in built.shape[entry.member],
-      `${name} is a member of the page object`);
+    const owner = name.slice(0, name.lastIndexOf('.'));
+    const call = name.slice(name.lastIndexOf('.') + 1);
+    assert.ok(built.shape[owner] && call in built.shape[owner], `${name} is a member of the page object`);
     if (!entry.command) continue;
     const sent = built.calls[name];
     assert.ok(sent && sent.length > 0, `${name} sends a command`);
@@ -84,13 +86,31 @@ test('the documentation names each call of the page object with the command it s
     const key = entry.command.startsWith('plugin:') ? entry.command : `plugin:${facility}|${entry.command}`;
     assert.equal(sent[0], key, name);
   }
-  // Every call that sends a command is documented, but for the calls of facilities this build
-  // does not serve and the calling window's copies of the window's calls.
+  // Every call that sends a command is documented, but for the calling window's copies of the
+  // window's calls, which the text names together.
   for (const [name, sent] of Object.entries(built.calls)) {
-    const [member] = name.split('.');
-    if (sent.length === 0 || unserved.includes(member) || name.startsWith('window.current.'))
-      continue;
+    if (sent.length === 0 || copiedWindowCall(built, name)) continue;
     assert.ok(seen.has(name), `${name} is documented`);
+  }
+});
+
+// `window.current.title` and the like: the window's calls for the calling window.
+function copiedWindowCall(built, name) {
+  const prefix = 'window.current.';
+  return name.startsWith(prefix) && name.slice(prefix.length) in built.shape.window;
+}
+
+test('the documentation names every member of the page object, calls or not', async () => {
+  const built = await pageObject(scripts);
+  const documented = documentedCalls(path.join(root, 'docs', 'page-api.md'));
+  assert.deepEqual([...documented.members].sort(), built.members);
+  const seen = new Set(documented.map((entry) => `${entry.member}.${entry.call}`));
+  for (const [owner, properties] of Object.entries(built.shape)) {
+    for (const [property, type] of Object.entries(properties)) {
+      const name = `${owner}.${property}`;
+      if (type === 'object' || copiedWindowCall(built, name)) continue;
+      assert.ok(seen.has(name), `${name} is documented`);
+    }
   }
 });
 
@@ -105,4 +125,21 @@ test('a call the grants refuse is documented as not granted', async () => {
       assert.ok(entry && entry.answer.includes('not granted'), `${name} (${key})`);
     }
   }
+});
+
+test('a call the grants refuse, or no facility serves, says so in its declaration', async () => {
+  const built = await pageObject(scripts);
+  const declared = declarations(declarationFile, process.env.TYPESCRIPT_TOOLS);
+  const expected = {};
+  for (const [name, sent] of Object.entries(built.calls)) {
+    for (const key of sent) {
+      const [facility, command] = split(key);
+      if (!has(tables.granted, facility, command))
+        expected[name] = `Refused by this application's grants: rejects with "Command ${key} not allowed by ACL".`;
+      else if (unserved.includes(facility))
+        expected[name] = `Not served by this build: rejects with "plugin ${facility} not found".`;
+    }
+  }
+  // Both ways: no refused call without its remark, and no remark left on a call that works now.
+  assert.deepEqual(declared.remarks, expected);
 });

@@ -55,7 +55,8 @@ async function pageObject(scriptPaths, os = 'linux') {
 }
 
 // The declared shape of `window.__HULL__`: every member's property names, nested objects
-// under their dotted names, as the TypeScript compiler resolves them.
+// under their dotted names, as the TypeScript compiler resolves them; and the `@remarks` of each
+// declared property that has one, by its dotted name.
 function declarations(declarationFile, typescriptFolder) {
   const ts = require(path.join(typescriptFolder, 'node_modules', 'typescript'));
   const program = ts.createProgram([declarationFile], { noEmit: true, strict: true });
@@ -64,9 +65,12 @@ function declarations(declarationFile, typescriptFolder) {
   const hull = source.statements.find(
     (statement) => ts.isInterfaceDeclaration(statement) && statement.name.text === 'Hull');
   const shape = {};
+  const remarks = {};
   const visit = function (type, name) {
     shape[name] = {};
     for (const property of checker.getPropertiesOfType(type)) {
+      for (const tag of property.getJsDocTags(checker))
+        if (tag.name === 'remarks') remarks[name + '.' + property.name] = ts.displayPartsToString(tag.text);
       const propertyType = checker.getTypeOfSymbol(property);
       const callable = propertyType.getCallSignatures().length > 0 ||
         (propertyType.isUnion() && propertyType.types.some((t) => t.getCallSignatures().length));
@@ -77,7 +81,7 @@ function declarations(declarationFile, typescriptFolder) {
   };
   const members = checker.getPropertiesOfType(checker.getTypeAtLocation(hull.name));
   for (const member of members) visit(checker.getTypeOfSymbol(member), member.name);
-  return { members: members.map((member) => member.name).sort(), shape: shape };
+  return { members: members.map((member) => member.name).sort(), shape: shape, remarks: remarks };
 }
 
 // The cells of a Markdown table row; `\|` is a bar inside a cell.
@@ -115,17 +119,20 @@ function codeSpans(cell) {
 const snakeCase = (name) => name.replace(/[A-Z]/g, (letter) => '_' + letter.toLowerCase());
 
 // The documented calls of each `__HULL__` member: the tables with a Call column under a
-// "## `__HULL__.<member>`" heading. Each call has the command it sends (a full key, a command
-// of the member's facility, or none) and its answer text.
+// "## `__HULL__.<member>`" heading. A call may be dotted (`current.onResized`), for a member of
+// a nested object. Each call has the command it sends (a full key, a command of the member's
+// facility, or none) and its answer text. `members` are the members with a heading.
 function documentedCalls(markdownFile) {
   const lines = fs.readFileSync(markdownFile, 'utf8').split('\n');
   const out = [];
+  const members = [];
   let member = null;
   let header = null;
   for (const line of lines) {
     if (line.startsWith('## ')) {
       const heading = /^## `__HULL__\.(\w+)`/.exec(line);
       member = heading ? heading[1] : null;
+      if (member) members.push(member);
       header = null;
       continue;
     }
@@ -140,7 +147,7 @@ function documentedCalls(markdownFile) {
     }
     if (row.every((cell) => /^-+$/.test(cell)) || !member || header[0] !== 'Call') continue;
     const commandColumn = header.indexOf('Command');
-    const names = codeSpans(row[0]).map((span) => /^\w+/.exec(span)[0]);
+    const names = codeSpans(row[0]).map((span) => /^[\w.]+/.exec(span)[0]);
     const commandCell = commandColumn === -1 ? '—' : row[commandColumn];
     let commands = codeSpans(commandCell).filter((span) => /^(plugin:\w+\|)?\w+$/.test(span));
     if (commandCell.startsWith('as `')) commands = null; // the same as another call's
@@ -153,6 +160,7 @@ function documentedCalls(markdownFile) {
       out.push({ member: member, call: name, command: command, answer: row[row.length - 1] });
     });
   }
+  out.members = members;
   return out;
 }
 

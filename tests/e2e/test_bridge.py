@@ -1,5 +1,6 @@
 """Calls through the real bridge: greet, its errors, the permission gate, origins and frames."""
 import json
+import os
 import pathlib
 import shutil
 import subprocess
@@ -122,6 +123,46 @@ def scripted_page_object():
     return json.loads(output)
 
 
+def declared_page_object():
+    """The page object as the page API's package declares it, read by the TypeScript compiler:
+    {"members": [...], "shape": {dotted name: {property: "function"|"object"|"value"}}}."""
+    tools = os.environ.get("TYPESCRIPT_TOOLS")
+    if not tools:
+        raise AssertionError("TYPESCRIPT_TOOLS names no folder holding the TypeScript compiler")
+    program = (
+        "const [api, file, tools] = process.argv.slice(1);"
+        "console.log(JSON.stringify(require(api).declarations(file, tools)));"
+    )
+    output = subprocess.run(
+        [shutil.which("node") or shutil.which("nodejs"), "-e", program,
+         str(ROOT / "tests/api/page_api.js"), str(ROOT / "packages/page-api/index.d.ts"), tools],
+        check=True, capture_output=True, text=True).stdout
+    return json.loads(output)
+
+
+def shape_differences(seen, declared):
+    """Every member present on one side and missing on the other, and every member whose kind
+    differs, as lines of text; a page's member is a function, an object or any other value."""
+    kind = {"function": "function", "object": "object"}
+    lines = []
+    for name in sorted(set(seen) | set(declared)):
+        if name not in declared:
+            lines.append(f"{name}: on the page, not declared")
+            continue
+        if name not in seen:
+            lines.append(f"{name}: declared, not on the page")
+            continue
+        for prop in sorted(set(seen[name]) | set(declared[name])):
+            member = f"{name}.{prop}"
+            if prop not in declared[name]:
+                lines.append(f"{member}: on the page, not declared")
+            elif prop not in seen[name]:
+                lines.append(f"{member}: declared, not on the page")
+            elif kind.get(seen[name][prop], "value") != declared[name][prop]:
+                lines.append(f"{member}: a {seen[name][prop]} on the page, declared as {declared[name][prop]}")
+    return lines
+
+
 class PageObject(ShellTest):
     front_page = "page-object.html"
 
@@ -132,6 +173,14 @@ class PageObject(ShellTest):
         self.assertEqual(report["shape"], built["shape"])
         self.assertEqual(report["refused"], rejected(
             "Command plugin:webview|create_webview_window not allowed by ACL"))
+
+    def test_the_running_page_sees_the_page_object_the_package_declares(self):
+        report = self.site.report("page-object")
+        declared = declared_page_object()
+        # The root's own members too, so that every difference is listed at once.
+        seen = {"__HULL__": dict.fromkeys(report["members"], "object"), **report["shape"]}
+        expected = {"__HULL__": dict.fromkeys(declared["members"], "object"), **declared["shape"]}
+        self.assertEqual(shape_differences(seen, expected), [])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
-// A front end written against the page API's declarations; it must compile under --strict.
-import type { Hull, Monitor, Size } from '../../docs/hull';
+// A front end written against the page API's package, imported as a user imports it; it must
+// compile under --strict. Each @ts-expect-error is a mistake the declarations must catch.
+import type {
+  DownloadProgressPayload, Hull, HullEvent, HullEventMap, HullEventTarget, Monitor, Size,
+} from '@solvane/page-api';
 
 export async function sample(hull: Hull): Promise<string> {
   const size: Size = await hull.window.current.innerSize();
@@ -9,10 +12,12 @@ export async function sample(hull: Hull): Promise<string> {
     document.title = `${resized.width} × ${resized.height}`;
   });
   await stop();
+  const target: HullEventTarget = { kind: 'Window', label: 'main' };
   const unlisten = await hull.event.listen<{ n: number }>('ping', (event) => {
     const n: number = event.payload.n;
-    void n;
-  }, { target: { kind: 'Window', label: 'main' } });
+    const listener: number = event.id;
+    void [n, listener];
+  }, { target });
   await hull.event.emit('ping', { n: 1 });
   await hull.event.emitTo('main', 'ping', { n: 2 });
   await unlisten();
@@ -33,5 +38,58 @@ export async function sample(hull: Hull): Promise<string> {
   const listed: string[] = (await hull.menu.items({ rid: file })).map((item) => item.text ?? '');
   const stopMenu = await hull.menu.onItemActivated((event) => { const id: number = event.payload.id; void id; });
   await stopMenu();
-  return `${greeting} ${size.width} ${monitors.length} ${kind} ${window.__HULL__.core.os} ${joined} ${width} ${listed.join()}`;
+  const physical: Size = hull.dpi.toPhysical({ width: 10, height: 5 }, 2);
+  return `${greeting} ${size.width} ${monitors.length} ${kind} ${joined} ${width} ${listed.join()} ${physical.width}`;
+}
+
+// The shell's own events, their payloads typed by name.
+export async function platformEvents(hull: Hull): Promise<void> {
+  const stops = [
+    await hull.event.listen('hull://drag-drop', (event) => {
+      const paths: string[] = event.payload.paths;
+      const { x, y } = event.payload.position;
+      void [paths, x, y];
+    }),
+    await hull.event.listen('hull://drag-over', (event) => {
+      // @ts-expect-error: only enter and drop carry the paths
+      void event.payload.paths;
+    }),
+    await hull.event.once('hull://download-progress', (event: HullEvent<DownloadProgressPayload>) => {
+      const received: number = event.payload.received;
+      const size: number | null = event.payload.size;
+      void [received, size];
+    }),
+    await hull.event.listen('hull://download-failed', (event) => {
+      const path: string | null = event.payload.path;
+      const error: string = event.payload.error;
+      void [path, error];
+    }),
+    await hull.event.listen('hull://window-destroyed', (event) => { const label: string = event.payload.label; void label; }),
+    await hull.event.listen('hull://window-focus', (event) => { const nothing: null = event.payload; void nothing; }),
+    await hull.event.listen('hull://menu-item-activated', (event) => { const id: number = event.payload.id; void id; }),
+    await hull.event.listenToApp('hull://app-theme-changed', (event) => {
+      const theme: 'light' | 'dark' = event.payload;
+      void theme;
+    }),
+    await hull.window.current.onDragDrop((event) => { const first: string | undefined = event.payload.paths[0]; void first; }),
+  ];
+  // @ts-expect-error: a resize carries a size, not a position
+  await hull.event.listen('hull://window-resized', (event: HullEvent<{ x: number }>) => { void event; });
+  // @ts-expect-error: only the application's events reach listenToApp
+  await hull.event.listenToApp('hull://window-resized', () => {});
+  const anyName: string = 'hull://window-moved';
+  await hull.event.listen(anyName, (event) => { const payload: unknown = event.payload; void payload; });
+  for (const stop of stops) await stop();
+}
+
+// Every name of the map is an event the shell emits, each with a payload type.
+type Payloads = { [name in keyof HullEventMap]: HullEventMap[name] };
+export const dropName: keyof Payloads = 'hull://drag-drop';
+
+// The global, absent in a plain browser.
+export function inBrowserOrShell(): string {
+  // @ts-expect-error: the global may be undefined
+  void window.__HULL__.core.os;
+  const hull: Hull | undefined = window.__HULL__;
+  return hull ? hull.core.os : 'browser';
 }
