@@ -187,8 +187,12 @@ std::string emit_window(const Node& window) {
         bool known = false;
         for (const auto& [name, member, emit] : keys)
             known = known || name == key;
-        if (!known)
-            value.fail("unknown window setting");
+        if (!known) {
+            std::string allowed;
+            for (const auto& [name, member, emit] : keys)
+                allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+            value.fail("unknown window setting; a window takes " + allowed);
+        }
     }
     window.at("label");
     std::string code = "    {\n        hull::WindowSettings window;\n";

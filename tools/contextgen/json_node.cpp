@@ -104,8 +104,12 @@ void Node::allow_only(std::initializer_list<std::string_view> keys) const {
         bool known = false;
         for (auto allowed : keys)
             known = known || key == allowed;
-        if (!known)
-            at(key).fail("unknown key");
+        if (known)
+            continue;
+        std::string allowed;
+        for (auto name : keys)
+            allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+        at(key).fail("unknown key; this section takes " + allowed);
     }
 }
 
