@@ -3,9 +3,13 @@
 #include "hull/platform/menus.h"
 #include "hull/resource_table.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,5 +73,46 @@ class WindowMenus {
     platform::Menus& menus_;
     std::map<std::string, std::shared_ptr<MenuNode>, std::less<>> shown_;
 };
+
+// The names a page gives the kinds of node and the predefined items.
+struct MenuKindName {
+    std::string_view name;
+    MenuNode::Kind kind;
+};
+struct PredefinedItemName {
+    std::string_view name;
+    platform::PredefinedItem item;
+    std::string_view text; // shown unless the page gives its own
+};
+std::span<const MenuKindName> menu_kind_names();
+std::span<const PredefinedItemName> predefined_item_names();
+
+// A node a page asks for, its icon and items already found among its web view's resources.
+struct NewMenuNode {
+    MenuNode::Kind kind = MenuNode::Kind::normal;
+    platform::PredefinedItem predefined = platform::PredefinedItem::separator;
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+    std::optional<Accelerator> accelerator;
+    std::shared_ptr<const RgbaImage> icon;
+    std::vector<std::shared_ptr<MenuNode>> items;
+};
+
+// Makes the node a resource of `webview`'s pages, holding its items; nothing of it stays when
+// they cannot all go in.
+Result<ResourceId> make_node(NewMenuNode wanted, ResourceTable& resources, std::string_view webview,
+                             WindowMenus& menus);
+
+// Puts the items into `holder` from `position` on, all or none, and shows the change wherever
+// `holder` is shown.
+Status insert_all(MenuNode& holder, const std::vector<std::shared_ptr<MenuNode>>& items,
+                  std::size_t position, WindowMenus& menus);
+
+// The usual menu bar, of predefined items only, as resources of `webview`'s pages.
+Result<ResourceId> create_default(ResourceTable& resources, std::string_view webview);
+
+// What the page reads of a node.
+nlohmann::json describe(const MenuNode& node);
 
 } // namespace hull

@@ -16,20 +16,29 @@ void Bridge::receive(std::string_view message, const CallSender& sender, ReplyCh
     auto header = read_call_header(message.substr(parts_.invoke_key.size()));
     if (!header)
         return reply.reject(header.error());
-    Origin origin = decide_origin(sender.document_origin, sender.document_url, parts_.frontend,
-                                  parts_.assets);
-    auto verdict = decide_call(*parts_.gate, header->command, sender.window_label,
-                               sender.page.webview, origin);
+    // The request holds the command's text from here on; its key is read from that text once
+    // and carried to the dispatcher.
+    InvokeRequest request{
+        std::move(header->command),
+        {},
+        std::move(reply),
+        sender.window_label,
+        sender.page.webview,
+        decide_origin(sender.document_origin, sender.document_url, parts_.frontend, parts_.assets),
+        {},
+        sender.page};
+    CommandKey key = CommandKey::parse(request.command);
+    auto verdict =
+        decide_call(*parts_.gate, key, request.window_label, request.webview_label, request.origin);
     if (!verdict.dispatch)
-        return reply.reject("Command " + header->command + " not allowed by ACL");
+        return request.reply.reject("Command " + request.command + " not allowed by ACL");
 
     auto payload = read_call_payload(*header);
     if (!payload)
-        return reply.reject(payload.error());
-    parts_.dispatcher->dispatch(InvokeRequest{std::move(header->command), std::move(*payload),
-                                              std::move(reply), sender.window_label,
-                                              sender.page.webview, std::move(origin),
-                                              std::move(verdict.grants), sender.page});
+        return request.reply.reject(payload.error());
+    request.payload = std::move(*payload);
+    request.grants = std::move(verdict.grants);
+    parts_.dispatcher->dispatch(key, std::move(request));
 }
 
 } // namespace hull

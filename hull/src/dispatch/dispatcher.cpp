@@ -39,6 +39,10 @@ Dispatcher::Dispatcher(const std::vector<std::unique_ptr<Facility>>& facilities,
 
 void Dispatcher::dispatch(InvokeRequest&& request) {
     CommandKey key = CommandKey::parse(request.command);
+    dispatch(key, std::move(request));
+}
+
+void Dispatcher::dispatch(const CommandKey& key, InvokeRequest&& request) {
     if (key.kind == CommandKey::Kind::application) {
         if (!handler_.handle(std::move(request)))
             request.reply.reject("Command " + request.command + " not found");

@@ -21,6 +21,9 @@ class Dispatcher {
     Dispatcher(const std::vector<std::unique_ptr<Facility>>& facilities, CommandHandler& handler,
                FacilityContext& context);
 
+    // `key` is `request.command` as the permission decision read it, viewing that text.
+    void dispatch(const CommandKey& key, InvokeRequest&& request);
+    // For a request that no decision read: reads its key, then as above.
     void dispatch(InvokeRequest&& request);
 
   private:

@@ -1,7 +1,5 @@
 #include "permission_decision.h"
 
-#include "command_key.h"
-
 #include "hull/bridge.h"
 
 namespace hull {
@@ -12,14 +10,14 @@ std::string_view channel_fetch_key() {
     return key;
 }
 
-Verdict decide_call(const PermissionGate& gate, std::string_view command, std::string_view window,
+Verdict decide_call(const PermissionGate& gate, const CommandKey& key, std::string_view window,
                     std::string_view webview, const Origin& origin) {
-    auto decision = gate.check(command, window, webview, origin);
+    auto decision = gate.check(key.text, window, webview, origin);
     // The check decides facility commands, remote calls, and every call once the application
     // declares permissions for its own commands; the fetch command is exempt by its exact key.
-    bool decided = CommandKey::parse(command).kind == CommandKey::Kind::facility || !origin.local ||
-                   decision.app_manifest_present;
-    bool refused = decided && !decision.allowed && command != channel_fetch_key();
+    bool decided =
+        key.kind == CommandKey::Kind::facility || !origin.local || decision.app_manifest_present;
+    bool refused = decided && !decision.allowed && key.text != channel_fetch_key();
     return Verdict{!refused, std::move(decision.grants)};
 }
 

@@ -2,6 +2,8 @@
 
 #include "hull/permission_gate.h"
 
+#include "command_key.h"
+
 #include <string_view>
 #include <vector>
 
@@ -14,7 +16,7 @@ struct Verdict {
     std::vector<CommandGrant> grants; // travel with the call
 };
 
-Verdict decide_call(const PermissionGate& gate, std::string_view command, std::string_view window,
+Verdict decide_call(const PermissionGate& gate, const CommandKey& key, std::string_view window,
                     std::string_view webview, const Origin& origin);
 
 // The exact key of the channel-data fetch command.

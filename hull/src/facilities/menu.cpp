@@ -7,63 +7,12 @@
 #include "builtin_facilities.h"
 
 #include <algorithm>
-#include <array>
 
 namespace hull {
 namespace {
 
 using Kind = MenuNode::Kind;
 using platform::PredefinedItem;
-
-struct KindName {
-    std::string_view name;
-    Kind kind;
-};
-
-constexpr std::array<KindName, 6> kind_names{{
-    {"menu", Kind::menu},
-    {"submenu", Kind::submenu},
-    {"item", Kind::normal},
-    {"check", Kind::check},
-    {"icon", Kind::icon},
-    {"predefined", Kind::predefined},
-}};
-
-struct PredefinedName {
-    std::string_view name;
-    PredefinedItem item;
-    std::string_view text; // shown unless the page gives its own
-};
-
-constexpr std::array<PredefinedName, 13> predefined_names{{
-    {"separator", PredefinedItem::separator, ""},
-    {"copy", PredefinedItem::copy, "Copy"},
-    {"cut", PredefinedItem::cut, "Cut"},
-    {"paste", PredefinedItem::paste, "Paste"},
-    {"selectAll", PredefinedItem::select_all, "Select All"},
-    {"undo", PredefinedItem::undo, "Undo"},
-    {"redo", PredefinedItem::redo, "Redo"},
-    {"minimize", PredefinedItem::minimize, "Minimize"},
-    {"maximize", PredefinedItem::maximize, "Maximize"},
-    {"fullscreen", PredefinedItem::fullscreen, "Toggle Full Screen"},
-    {"closeWindow", PredefinedItem::close_window, "Close Window"},
-    {"quit", PredefinedItem::quit, "Quit"},
-    {"about", PredefinedItem::about, "About"},
-}};
-
-std::string_view kind_name(Kind kind) {
-    for (const auto& known : kind_names)
-        if (known.kind == kind)
-            return known.name;
-    return {};
-}
-
-std::string_view predefined_name(PredefinedItem item) {
-    for (const auto& known : predefined_names)
-        if (known.item == item)
-            return known.name;
-    return {};
-}
 
 std::string names_of(const auto& table) {
     std::string out;
@@ -94,25 +43,6 @@ Result<std::shared_ptr<MenuNode>> node_of(ResourceId id, Call& call) {
     return call.platform.resources().get<MenuNode>(call.page.webview, id);
 }
 
-// What the page reads of an item.
-nlohmann::json describe(const MenuNode& node) {
-    nlohmann::json out{{"id", node.id}, {"kind", kind_name(node.kind)}};
-    if (node.kind != Kind::menu)
-        out["text"] = node.text;
-    if (node.kind != Kind::menu && node.kind != Kind::predefined)
-        out["enabled"] = node.enabled;
-    if (node.kind == Kind::check)
-        out["checked"] = node.checked;
-    if (node.kind == Kind::predefined)
-        out["item"] = predefined_name(node.predefined);
-    if (node.holds_items()) {
-        out["items"] = nlohmann::json::array();
-        for (const auto& item : node.items)
-            out["items"].push_back(item->id);
-    }
-    return out;
-}
-
 // `new`: the kind and what it sets.
 struct NewArgs {
     Kind kind = Kind::normal;
@@ -127,8 +57,8 @@ struct NewArgs {
 
 Result<NewArgs> read_new(const Payload& payload, std::string_view command) {
     NewArgs read;
-    auto kind =
-        read_named(payload, {command, "kind"}, "a menu kind", "menu kind", "kinds", kind_names);
+    auto kind = read_named(payload, {command, "kind"}, "a menu kind", "menu kind", "kinds",
+                           menu_kind_names());
     if (!kind)
         return Error{kind.error()};
     read.kind = (*kind)->kind;
@@ -164,7 +94,7 @@ Result<NewArgs> read_new(const Payload& payload, std::string_view command) {
         return args::invalid({command, "icon"}, "an icon item needs an image");
     if (read.kind == Kind::predefined) {
         auto item = read_named(payload, {command, "item"}, "a predefined item", "predefined item",
-                               "items", predefined_names);
+                               "items", predefined_item_names());
         if (!item)
             return Error{item.error()};
         read.predefined = (*item)->item;
@@ -203,86 +133,74 @@ Result<std::vector<std::shared_ptr<MenuNode>>> nodes_of(const std::vector<Resour
     return nodes;
 }
 
-// Puts the items into `holder` from `position` on, all or none.
-Status insert_all(MenuNode& holder, const std::vector<std::shared_ptr<MenuNode>>& items,
-                  std::size_t position, Call& call) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto inserted = holder.insert(items[i], position + i);
-        if (!inserted) {
-            for (std::size_t j = 0; j < i; ++j)
-                holder.remove(*items[j]);
-            return inserted;
-        }
-    }
-    call.platform.window_menus().refresh(holder);
-    return success();
-}
-
-Answer make_node(const NewArgs& args, Call& call) {
-    auto node = std::make_shared<MenuNode>(args.kind);
-    node->text = args.text.value_or("");
-    node->enabled = args.enabled.value_or(true);
-    node->checked = args.checked.value_or(false);
-    node->accelerator = args.accelerator;
-    node->predefined = args.predefined;
+// `new`: the node as the page asks, with its icon and items found among the calling web view's.
+Answer new_node(const NewArgs& args, Call& call) {
+    NewMenuNode wanted{args.kind,
+                       args.predefined,
+                       args.text.value_or(""),
+                       args.enabled.value_or(true),
+                       args.checked.value_or(false),
+                       args.accelerator,
+                       nullptr,
+                       {}};
     if (args.icon) {
         auto icon = icon_of(*args.icon, call);
         if (!icon)
             return Error{icon.error()};
-        node->icon = std::move(*icon);
+        wanted.icon = std::move(*icon);
     }
     auto items = nodes_of(args.items, call);
     if (!items)
         return Error{items.error()};
-    auto& resources = call.platform.resources();
-    auto id = resources.add(resources.owner(call.page.webview), node);
+    wanted.items = std::move(*items);
+    auto id = make_node(std::move(wanted), call.platform.resources(), call.page.webview,
+                        call.platform.window_menus());
     if (!id)
         return Error{id.error()};
-    node->id = *id;
-    if (auto inserted = insert_all(*node, *items, 0, call); !inserted) {
-        (void)resources.close(call.page.webview, *id);
-        return Error{inserted.error()};
-    }
     return nlohmann::json(*id);
 }
 
-// Every command on one node names it `rid`.
+// Every command on one node names it `rid`, and its other arguments follow. `Args` is made of
+// the node's id and `values`, those arguments as read; the first refusal in that order is the
+// answer.
+template <class Args, class... Values>
+Result<Args> on_node(const Payload& payload, std::string_view command, Result<Values>... values) {
+    auto id = args::resource_id(payload, {command, "rid"});
+    if (!id)
+        return Error{id.error()};
+    std::optional<Error> refused;
+    [[maybe_unused]] auto note = [&](const auto& value) {
+        if (!refused && !value)
+            refused = Error{value.error()};
+    };
+    (note(values), ...);
+    if (refused)
+        return *std::move(refused);
+    return Args{*id, std::move(*values)...};
+}
+
 struct NodeArgs {
     ResourceId id = 0;
 };
 
 Result<NodeArgs> read_node(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    return NodeArgs{*id};
+    return on_node<NodeArgs>(payload, command);
 }
 
 struct ItemsArgs {
     ResourceId id = 0;
     std::vector<ResourceId> items;
-    std::optional<std::uint64_t> position; // for `insert`
+    std::optional<std::uint64_t> position = std::nullopt; // for `insert`
 };
 
 Result<ItemsArgs> read_items(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    auto items = args::resource_id_list(payload, {command, "items"});
-    if (!items)
-        return Error{items.error()};
-    return ItemsArgs{*id, std::move(*items), std::nullopt};
+    return on_node<ItemsArgs>(payload, command,
+                              args::resource_id_list(payload, {command, "items"}));
 }
 
 Result<ItemsArgs> read_insert(const Payload& payload, std::string_view command) {
-    auto read = read_items(payload, command);
-    if (!read)
-        return read;
-    auto position = args::unsigned_integer(payload, {command, "position"}, "a position");
-    if (!position)
-        return Error{position.error()};
-    read->position = *position;
-    return read;
+    return on_node<ItemsArgs>(payload, command, args::resource_id_list(payload, {command, "items"}),
+                              args::unsigned_integer(payload, {command, "position"}, "a position"));
 }
 
 // `append`, `prepend` and `insert`: where the items go.
@@ -300,7 +218,7 @@ template <Where where> Answer add_items(const ItemsArgs& args, Call& call) {
         : where == Where::start
             ? 0
             : static_cast<std::size_t>(std::min<std::uint64_t>(*args.position, SIZE_MAX));
-    auto inserted = insert_all(**holder, *items, position, call);
+    auto inserted = insert_all(**holder, *items, position, call.platform.window_menus());
     if (!inserted)
         return Error{inserted.error()};
     return nlohmann::json(nullptr);
@@ -314,13 +232,7 @@ struct MenuItemArgs {
 
 Result<MenuItemArgs> read_menu_item(const Payload& payload, std::string_view command,
                                     std::string_view item_key) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    auto item = args::resource_id(payload, {command, item_key});
-    if (!item)
-        return Error{item.error()};
-    return MenuItemArgs{*id, *item};
+    return on_node<MenuItemArgs>(payload, command, args::resource_id(payload, {command, item_key}));
 }
 
 Result<MenuItemArgs> read_remove(const Payload& payload, std::string_view command) {
@@ -347,13 +259,8 @@ struct PositionArgs {
 };
 
 Result<PositionArgs> read_position(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    auto position = args::unsigned_integer(payload, {command, "position"}, "a position");
-    if (!position)
-        return Error{position.error()};
-    return PositionArgs{*id, *position};
+    return on_node<PositionArgs>(
+        payload, command, args::unsigned_integer(payload, {command, "position"}, "a position"));
 }
 
 // The removed item's id, or null when there is none at that position.
@@ -428,13 +335,7 @@ template <class Value> struct SetArgs {
 
 template <class Value, auto read_value>
 Result<SetArgs<Value>> read_set(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    auto value = read_value(payload, command);
-    if (!value)
-        return Error{value.error()};
-    return SetArgs<Value>{*id, std::move(*value)};
+    return on_node<SetArgs<Value>>(payload, command, read_value(payload, command));
 }
 
 Result<std::string> read_text(const Payload& payload, std::string_view command) {
@@ -518,19 +419,16 @@ constexpr char checked_key[] = "checked";
 struct ShowArgs {
     ResourceId id = 0;
     std::optional<std::string> window;
-    std::optional<platform::Position> at;
+    std::optional<platform::Position> at = std::nullopt; // for `popup`
 };
 
 Result<ShowArgs> read_show(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
-    auto window = args::optional_string(payload, {command, "window"}, "a window label");
-    if (!window)
-        return Error{window.error()};
-    ShowArgs read{*id, std::move(*window), std::nullopt};
+    auto shown = on_node<ShowArgs>(
+        payload, command, args::optional_string(payload, {command, "window"}, "a window label"));
+    if (!shown)
+        return shown;
     if (command != "popup")
-        return read;
+        return shown;
     auto at = args::optional_value(payload, {command, "at"});
     if (!at)
         return Error{at.error()};
@@ -542,10 +440,10 @@ Result<ShowArgs> read_show(const Payload& payload, std::string_view command) {
             return args::invalid({command, "at"},
                                  "invalid value: " + args::describe(value) +
                                      ", expected a position {x, y} in whole pixels");
-        read.at =
+        shown->at =
             platform::Position{value["x"].get<std::int64_t>(), value["y"].get<std::int64_t>()};
     }
-    return read;
+    return shown;
 }
 
 Result<std::shared_ptr<MenuNode>> menu_to_show(const ShowArgs& args, Call& call) {
@@ -603,49 +501,11 @@ Answer popup(const ShowArgs& args, Call& call) {
     return nlohmann::json(nullptr);
 }
 
-// The usual menu bar, of predefined items only.
-Answer create_default(Call& call) {
-    using P = PredefinedItem;
-    const struct {
-        std::string_view title;
-        std::vector<PredefinedItem> items;
-    } submenus[] = {
-        {"File", {P::close_window, P::separator, P::quit}},
-        {"Edit", {P::undo, P::redo, P::separator, P::cut, P::copy, P::paste, P::select_all}},
-        {"View", {P::fullscreen}},
-        {"Window", {P::minimize, P::maximize, P::separator, P::close_window}},
-        {"Help", {P::about}},
-    };
-    auto& resources = call.platform.resources();
-    auto owner = resources.owner(call.page.webview);
-    auto add = [&](std::shared_ptr<MenuNode> node) -> Result<std::shared_ptr<MenuNode>> {
-        auto id = resources.add(owner, node);
-        if (!id)
-            return Error{id.error()};
-        node->id = *id;
-        return node;
-    };
-    auto menu = add(std::make_shared<MenuNode>(Kind::menu));
+Answer default_menu(Call& call) {
+    auto menu = create_default(call.platform.resources(), call.page.webview);
     if (!menu)
         return Error{menu.error()};
-    for (const auto& [title, items] : submenus) {
-        auto submenu = add(std::make_shared<MenuNode>(Kind::submenu));
-        if (!submenu)
-            return Error{submenu.error()};
-        (*submenu)->text = title;
-        for (PredefinedItem predefined : items) {
-            auto item = add(std::make_shared<MenuNode>(Kind::predefined));
-            if (!item)
-                return Error{item.error()};
-            (*item)->predefined = predefined;
-            for (const auto& known : predefined_names)
-                if (known.item == predefined)
-                    (*item)->text = known.text;
-            (void)(*submenu)->insert(*item, (*submenu)->items.size());
-        }
-        (void)(*menu)->insert(*submenu, (*menu)->items.size());
-    }
-    return nlohmann::json((*menu)->id);
+    return nlohmann::json(*menu);
 }
 
 Answer for_another_system(Call&) {
@@ -661,7 +521,7 @@ class MenuFacility final : public Facility {
     CommandTable commands() const override {
         using std::optional;
         return {
-            command("new", RunsOn::ui, read_new, make_node),
+            command("new", RunsOn::ui, read_new, new_node),
             command("append", RunsOn::ui, read_items, add_items<Where::end>),
             command("prepend", RunsOn::ui, read_items, add_items<Where::start>),
             command("insert", RunsOn::ui, read_insert, add_items<Where::position>),
@@ -670,7 +530,7 @@ class MenuFacility final : public Facility {
             command("items", RunsOn::ui, read_node, items),
             command("get", RunsOn::ui, read_get, get),
             command("popup", RunsOn::ui, read_show, popup),
-            command("create_default", RunsOn::ui, create_default),
+            command("create_default", RunsOn::ui, default_menu),
             command("set_as_app_menu", RunsOn::ui, read_show, set_as_app_menu),
             command("set_as_window_menu", RunsOn::ui, read_show, set_as_window_menu),
             command("text", RunsOn::ui, read_node, text),

@@ -3,8 +3,54 @@
 #include "hull/thread.h"
 
 #include <algorithm>
+#include <array>
 
 namespace hull {
+namespace {
+
+using Kind = MenuNode::Kind;
+using platform::PredefinedItem;
+
+constexpr std::array<MenuKindName, 6> kind_names{{
+    {"menu", Kind::menu},
+    {"submenu", Kind::submenu},
+    {"item", Kind::normal},
+    {"check", Kind::check},
+    {"icon", Kind::icon},
+    {"predefined", Kind::predefined},
+}};
+
+constexpr std::array<PredefinedItemName, 13> predefined_names{{
+    {"separator", PredefinedItem::separator, ""},
+    {"copy", PredefinedItem::copy, "Copy"},
+    {"cut", PredefinedItem::cut, "Cut"},
+    {"paste", PredefinedItem::paste, "Paste"},
+    {"selectAll", PredefinedItem::select_all, "Select All"},
+    {"undo", PredefinedItem::undo, "Undo"},
+    {"redo", PredefinedItem::redo, "Redo"},
+    {"minimize", PredefinedItem::minimize, "Minimize"},
+    {"maximize", PredefinedItem::maximize, "Maximize"},
+    {"fullscreen", PredefinedItem::fullscreen, "Toggle Full Screen"},
+    {"closeWindow", PredefinedItem::close_window, "Close Window"},
+    {"quit", PredefinedItem::quit, "Quit"},
+    {"about", PredefinedItem::about, "About"},
+}};
+
+std::string_view kind_name(Kind kind) {
+    for (const auto& known : kind_names)
+        if (known.kind == kind)
+            return known.name;
+    return {};
+}
+
+std::string_view predefined_name(PredefinedItem item) {
+    for (const auto& known : predefined_names)
+        if (known.item == item)
+            return known.name;
+    return {};
+}
+
+} // namespace
 
 // The items outlive their holder when the page still has them.
 MenuNode::~MenuNode() {
@@ -111,6 +157,109 @@ void WindowMenus::forget_window(std::string_view window) {
     expect_ui_thread("a window's menu bar");
     if (auto found = shown_.find(window); found != shown_.end())
         shown_.erase(found);
+}
+
+std::span<const MenuKindName> menu_kind_names() {
+    return kind_names;
+}
+
+std::span<const PredefinedItemName> predefined_item_names() {
+    return predefined_names;
+}
+
+Result<ResourceId> make_node(NewMenuNode wanted, ResourceTable& resources, std::string_view webview,
+                             WindowMenus& menus) {
+    auto node = std::make_shared<MenuNode>(wanted.kind);
+    node->text = std::move(wanted.text);
+    node->enabled = wanted.enabled;
+    node->checked = wanted.checked;
+    node->accelerator = std::move(wanted.accelerator);
+    node->predefined = wanted.predefined;
+    node->icon = std::move(wanted.icon);
+    auto id = resources.add(resources.owner(webview), node);
+    if (!id)
+        return id;
+    node->id = *id;
+    if (auto inserted = insert_all(*node, wanted.items, 0, menus); !inserted) {
+        (void)resources.close(webview, *id);
+        return Error{inserted.error()};
+    }
+    return id;
+}
+
+Status insert_all(MenuNode& holder, const std::vector<std::shared_ptr<MenuNode>>& items,
+                  std::size_t position, WindowMenus& menus) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto inserted = holder.insert(items[i], position + i);
+        if (!inserted) {
+            for (std::size_t j = 0; j < i; ++j)
+                holder.remove(*items[j]);
+            return inserted;
+        }
+    }
+    menus.refresh(holder);
+    return success();
+}
+
+Result<ResourceId> create_default(ResourceTable& resources, std::string_view webview) {
+    using P = PredefinedItem;
+    const struct {
+        std::string_view title;
+        std::vector<PredefinedItem> items;
+    } submenus[] = {
+        {"File", {P::close_window, P::separator, P::quit}},
+        {"Edit", {P::undo, P::redo, P::separator, P::cut, P::copy, P::paste, P::select_all}},
+        {"View", {P::fullscreen}},
+        {"Window", {P::minimize, P::maximize, P::separator, P::close_window}},
+        {"Help", {P::about}},
+    };
+    auto owner = resources.owner(webview);
+    auto add = [&](std::shared_ptr<MenuNode> node) -> Result<std::shared_ptr<MenuNode>> {
+        auto id = resources.add(owner, node);
+        if (!id)
+            return Error{id.error()};
+        node->id = *id;
+        return node;
+    };
+    auto menu = add(std::make_shared<MenuNode>(Kind::menu));
+    if (!menu)
+        return Error{menu.error()};
+    for (const auto& [title, items] : submenus) {
+        auto submenu = add(std::make_shared<MenuNode>(Kind::submenu));
+        if (!submenu)
+            return Error{submenu.error()};
+        (*submenu)->text = title;
+        for (PredefinedItem predefined : items) {
+            auto item = add(std::make_shared<MenuNode>(Kind::predefined));
+            if (!item)
+                return Error{item.error()};
+            (*item)->predefined = predefined;
+            for (const auto& known : predefined_names)
+                if (known.item == predefined)
+                    (*item)->text = known.text;
+            (void)(*submenu)->insert(*item, (*submenu)->items.size());
+        }
+        (void)(*menu)->insert(*submenu, (*menu)->items.size());
+    }
+    return (*menu)->id;
+}
+
+nlohmann::json describe(const MenuNode& node) {
+    nlohmann::json out{{"id", node.id}, {"kind", kind_name(node.kind)}};
+    if (node.kind != Kind::menu)
+        out["text"] = node.text;
+    if (node.kind != Kind::menu && node.kind != Kind::predefined)
+        out["enabled"] = node.enabled;
+    if (node.kind == Kind::check)
+        out["checked"] = node.checked;
+    if (node.kind == Kind::predefined)
+        out["item"] = predefined_name(node.predefined);
+    if (node.holds_items()) {
+        out["items"] = nlohmann::json::array();
+        for (const auto& item : node.items)
+            out["items"].push_back(item->id);
+    }
+    return out;
 }
 
 } // namespace hull

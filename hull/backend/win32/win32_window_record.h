@@ -1,0 +1,29 @@
+#pragma once
+
+#include "hull/platform/types.h"
+#include "hull/window_settings.h"
+
+#include "webview_host.h"
+#include "win32_menus.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace hull::win32_window {
+
+// A window the backend made, as its procedure, its state changes and its menus use it. UI
+// thread.
+struct WindowRecord {
+    HWND window = nullptr;
+    const WindowSettings* settings = nullptr;
+    std::unique_ptr<WebviewHost> host;
+    std::unique_ptr<win32_menus::NativeMenu> menu;              // its menu bar
+    std::optional<std::pair<LONG_PTR, RECT>> before_fullscreen; // style and place
+    platform::Size size;                                        // last reported client size
+    platform::Position position;                                // last reported window position
+};
+
+} // namespace hull::win32_window

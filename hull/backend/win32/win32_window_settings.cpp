@@ -1,0 +1,116 @@
+// A window made from its settings, and the limits the settings keep it in.
+#include "win32_window_settings.h"
+
+#include "hull/windows_text.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace hull::win32_window {
+namespace {
+
+void center(HWND window) {
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+} // namespace
+
+HICON icon_handle(const std::optional<RgbaImage>& icon) {
+    if (!icon)
+        return nullptr;
+    // CreateIcon wants blue-green-red-alpha rows; the image holds red-green-blue-alpha.
+    std::vector<std::uint8_t> bgra = icon->pixels;
+    for (std::size_t i = 0; i + 3 < bgra.size(); i += 4)
+        std::swap(bgra[i], bgra[i + 2]);
+    std::vector<std::uint8_t> mask(
+        static_cast<std::size_t>((icon->width + 15) / 16 * 2) * icon->height, 0);
+    return CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(icon->width),
+                      static_cast<int>(icon->height), 1, 32, mask.data(), bgra.data());
+}
+
+void register_window_class(const std::wstring& name, WNDPROC procedure, HICON icon) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &window_class))
+        return;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    window_class.hIcon = icon;
+    window_class.hIconSm = icon;
+    window_class.lpszClassName = name.c_str();
+    RegisterClassExW(&window_class);
+}
+
+Result<HWND> build_window(const WindowSettings& settings, const std::wstring& class_name,
+                          HWND parent, void* creator) {
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    if (!settings.decorations)
+        style = WS_POPUP | WS_THICKFRAME;
+    if (!settings.resizable)
+        style &= ~WS_THICKFRAME;
+    if (!settings.maximizable)
+        style &= ~WS_MAXIMIZEBOX;
+    if (!settings.minimizable)
+        style &= ~WS_MINIMIZEBOX;
+    DWORD extended = 0;
+    if (settings.always_on_top)
+        extended |= WS_EX_TOPMOST;
+    if (settings.skip_taskbar)
+        extended |= WS_EX_TOOLWINDOW;
+    if (settings.no_redirection_bitmap)
+        extended |= WS_EX_NOREDIRECTIONBITMAP;
+
+    // The inner size is in logical pixels; the frame is added at the monitor's scale.
+    double scale = GetDpiForSystem() / 96.0;
+    RECT frame{0, 0, static_cast<LONG>(settings.width * scale),
+               static_cast<LONG>(settings.height * scale)};
+    AdjustWindowRectEx(&frame, style, FALSE, extended);
+    int x = settings.x ? static_cast<int>(*settings.x * scale) : CW_USEDEFAULT;
+    int y = settings.y ? static_cast<int>(*settings.y * scale) : CW_USEDEFAULT;
+    HWND window = CreateWindowExW(extended, class_name.c_str(), widen(settings.title).c_str(),
+                                  style, x, y, frame.right - frame.left, frame.bottom - frame.top,
+                                  parent, nullptr, GetModuleHandleW(nullptr), creator);
+    if (!window)
+        return Error{system_error_text(GetLastError())};
+    if (!settings.closable)
+        EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    if (settings.center)
+        center(window);
+    return window;
+}
+
+int show_command(const WindowSettings& settings) {
+    return !settings.visible    ? SW_HIDE
+           : settings.maximized ? SW_SHOWMAXIMIZED
+           : settings.focus     ? SW_SHOWNORMAL
+                                : SW_SHOWNOACTIVATE;
+}
+
+void limit_size(const WindowSettings& settings, MINMAXINFO* limits, HWND window) {
+    double scale = GetDpiForWindow(window) / 96.0;
+    auto outer = [&](double width, double height) {
+        RECT frame{0, 0, static_cast<LONG>(width * scale), static_cast<LONG>(height * scale)};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+        return POINT{frame.right - frame.left, frame.bottom - frame.top};
+    };
+    if (settings.min_width || settings.min_height)
+        limits->ptMinTrackSize =
+            outer(settings.min_width.value_or(0), settings.min_height.value_or(0));
+    if (settings.max_width || settings.max_height)
+        limits->ptMaxTrackSize =
+            outer(settings.max_width.value_or(1e5), settings.max_height.value_or(1e5));
+}
+
+} // namespace hull::win32_window
