@@ -45,8 +45,9 @@ function(solvane_add_context target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC hull opener)
   # The generated context is mostly literal tables: optimising them under the sanitizers costs
-  # the instrumented build minutes and finds nothing.
-  if(SOLVANE_SANITIZE)
+  # the instrumented build minutes and finds nothing, and costs the development loop seconds at
+  # every edit of the configuration.
+  if(SOLVANE_SANITIZE OR arg_MODE STREQUAL "development")
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()

@@ -10,19 +10,14 @@ config="$root/config/solvane.conf.json"
 build="$root/build-dev"
 "$root/scripts/install-deps.sh" run
 
-configure() {
-  cmake -S "$root" -B "$build" -G Ninja -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_DEV=ON \
-        -DSOLVANE_FRONTEND_URL="${1:-}" >/dev/null
-}
-configure "${1:-}"
-
-stamp() { stat -c %Y "$config" "$root"/config/capabilities/*.json; }
-
-display=()
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "dev.sh: no display; running under a virtual one" >&2
-  display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
+cmake -S "$root" -B "$build" -G Ninja -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_DEV=ON \
+      -DSOLVANE_FRONTEND_URL="${1:-}" >/dev/null
+
+stamp() { stat -c %Y "$config" "$root"/config/capabilities/*.json; }
 
 shell=
 trap '[[ -n $shell ]] && kill $shell 2>/dev/null' EXIT
@@ -31,7 +26,7 @@ while true; do
   cmake --build "$build" --target solvane
   echo "dev.sh: built in $((($(date +%s%N) - started) / 1000000)) ms" >&2
   seen=$(stamp)
-  "${display[@]}" "$build/solvane" &
+  "$build/solvane" &
   shell=$!
   while kill -0 "$shell" 2>/dev/null && [[ $(stamp) == "$seen" ]]; do
     sleep 0.5
