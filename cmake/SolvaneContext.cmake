@@ -1,11 +1,11 @@
 # solvane_add_context(TARGET CONFIG FILE MODE release|development [FRONTEND_URL URL]
-#                     [OUTPUTS FILE...] [ARGUMENTS ARG...])
+#                     [OUTPUTS FILE...] [ARGUMENTS ARG...] [DEPENDS FILE...])
 # A static library holding the application context generated from a configuration file, the
 # default capability, the permission catalogues and, when the configuration names a front-end
 # folder, every file in it. The generator lists the folder's files as dependencies, so an edit
 # there is picked up by the next build.
 function(solvane_add_context target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;MODE;FRONTEND_URL" "OUTPUTS;ARGUMENTS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;MODE;FRONTEND_URL" "OUTPUTS;ARGUMENTS;DEPENDS")
   set(capability ${PROJECT_SOURCE_DIR}/config/capabilities/default.json)
   file(GLOB catalogues CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/hull/permissions/*.json
@@ -37,7 +37,7 @@ function(solvane_add_context target)
             --depfile ${folder}/context.d
             ${arg_ARGUMENTS}
     DEPENDS contextgen ${arg_CONFIG} ${capability} ${catalogues}
-            ${PROJECT_SOURCE_DIR}/icons/128x128.png
+            ${PROJECT_SOURCE_DIR}/icons/128x128.png ${arg_DEPENDS}
     DEPFILE ${folder}/context.d
     COMMENT "Generating ${target} from ${arg_CONFIG}"
     VERBATIM)
