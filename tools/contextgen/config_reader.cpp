@@ -203,39 +203,36 @@ std::string emit_window(const Node& window) {
     return code + "        config.app.windows.push_back(std::move(window));\n    }\n";
 }
 
+// The policy and headers of the bundled front end's answers are compiled in; the other keys are
+// checked so that a mistake is found, and have no effect.
 std::string emit_security(const Node& security) {
     security.allow_only({"csp", "devCsp", "headers", "capabilities", "assetProtocol", "pattern",
                          "freezePrototype"});
     std::string code;
-    for (auto [key, member] : {std::pair{"csp", "csp"}, std::pair{"devCsp", "dev_csp"}})
-        if (auto value = security.find(key); value && !value->json().is_null())
-            code += "    config.app.security." + std::string(member) + " = " +
-                    literal(value->string()) + ";\n";
+    if (auto value = security.find("csp"); value && !value->json().is_null())
+        code += "    config.app.security.csp = " + literal(value->string()) + ";\n";
+    if (auto value = security.find("devCsp"); value && !value->json().is_null())
+        value->string();
     if (auto headers = security.find("headers"))
         for (const auto& [name, value] : headers->members())
             code += "    config.app.security.headers.emplace(" + literal(name) + ", " +
                     literal(value.string()) + ");\n";
     if (auto list = security.find("capabilities"))
-        for (const std::string& capability : list->strings())
-            code +=
-                "    config.app.security.capabilities.push_back(" + literal(capability) + ");\n";
+        list->strings();
     if (auto assets = security.find("assetProtocol")) {
         assets->allow_only({"enable", "scope"});
         if (auto enable = assets->find("enable"))
-            code += "    config.app.security.asset_protocol_enabled = " + flag(*enable) + ";\n";
+            flag(*enable);
         if (auto scope = assets->find("scope"))
-            for (const std::string& path : scope->strings())
-                code += "    config.app.security.asset_protocol_scope.push_back(" + literal(path) +
-                        ");\n";
+            scope->strings();
     }
     if (auto pattern = security.find("pattern")) {
         std::string value = pattern->string();
         if (value != "brownfield" && value != "isolation")
             pattern->fail("expected \"brownfield\" or \"isolation\"");
-        code += "    config.app.security.pattern = " + literal(value) + ";\n";
     }
     if (auto freeze = security.find("freezePrototype"))
-        code += "    config.app.security.freeze_prototype = " + flag(*freeze) + ";\n";
+        flag(*freeze);
     return code;
 }
 
@@ -293,20 +290,18 @@ std::string emit_install_mode(const Node& mode) {
         "expected downloadBootstrapper, embedBootstrapper, offlineInstaller, fixedRuntime or skip");
 }
 
+// Only the web-view runtime's mode reaches the program; the rest is checked for the packages'
+// sake.
 std::string emit_packaging(const Node& packaging, std::vector<std::string>& icons) {
     packaging.allow_only({"active", "targets", "icons", "windows", "linux", "macOS", "iOS",
                           "android", "fileAssociations", "resources"});
     std::string code;
     if (auto active = packaging.find("active"))
-        code += "    config.packaging.active = " + flag(*active) + ";\n";
+        flag(*active);
     if (auto targets = packaging.find("targets"))
-        for (const std::string& target : targets->strings())
-            code += "    config.packaging.targets.push_back(" + literal(target) + ");\n";
+        targets->strings();
     if (auto list = packaging.find("icons"))
-        for (const std::string& icon : list->strings()) {
-            icons.push_back(icon);
-            code += "    config.packaging.icons.push_back(" + literal(icon) + ");\n";
-        }
+        icons = list->strings();
     if (auto windows = packaging.find("windows")) {
         windows->allow_only({"webviewInstallMode"});
         if (auto mode = windows->find("webviewInstallMode"))
@@ -316,46 +311,33 @@ std::string emit_packaging(const Node& packaging, std::vector<std::string>& icon
     if (auto linux_section = packaging.find("linux")) {
         linux_section->allow_only({"rpmRelease"});
         if (auto release = linux_section->find("rpmRelease"))
-            code += "    config.packaging.rpm_release = " + literal(release->string()) + ";\n";
+            release->string();
     }
     if (auto mac = packaging.find("macOS")) {
         mac->allow_only({"minimumSystemVersion", "diskImage"});
         if (auto minimum = mac->find("minimumSystemVersion"))
-            code += "    config.packaging.macos_minimum_system_version = " +
-                    literal(minimum->string()) + ";\n";
+            minimum->string();
         if (auto image = mac->find("diskImage")) {
             image->allow_only(
                 {"windowWidth", "windowHeight", "appX", "appY", "applicationsX", "applicationsY"});
-            for (auto [key, member] : {std::pair{"windowWidth", "window_width"},
-                                       {"windowHeight", "window_height"},
-                                       {"appX", "app_x"},
-                                       {"appY", "app_y"},
-                                       {"applicationsX", "applications_x"},
-                                       {"applicationsY", "applications_y"}})
-                if (auto value = image->find(key))
-                    code += "    config.packaging.disk_image." + std::string(member) + " = " +
-                            std::to_string(value->unsigned_integer(UINT32_MAX)) + ";\n";
+            for (const auto& [key, value] : image->members())
+                value.unsigned_integer(UINT32_MAX);
         }
     }
     if (auto ios = packaging.find("iOS")) {
         ios->allow_only({"minimumSystemVersion"});
         if (auto minimum = ios->find("minimumSystemVersion"))
-            code +=
-                "    config.packaging.ios_minimum_system_version = " + literal(minimum->string()) +
-                ";\n";
+            minimum->string();
     }
     if (auto android = packaging.find("android")) {
         android->allow_only({"minSdkVersion"});
         if (auto level = android->find("minSdkVersion"))
-            code += "    config.packaging.android_min_sdk = " +
-                    std::to_string(level->unsigned_integer(UINT32_MAX)) + ";\n";
+            level->unsigned_integer(UINT32_MAX);
     }
-    for (auto [key, member] :
-         {std::pair{"fileAssociations", "file_associations"}, std::pair{"resources", "resources"}})
+    for (const char* key : {"fileAssociations", "resources"})
         if (auto map = packaging.find(key))
             for (const auto& [name, value] : map->members())
-                code += "    config.packaging." + std::string(member) + ".emplace(" +
-                        literal(name) + ", " + literal(value.string()) + ");\n";
+                value.string();
     return code;
 }
 

@@ -14,15 +14,10 @@
 
 namespace hull {
 
+// What the bundled front end's answers carry.
 struct SecuritySettings {
-    std::optional<std::string> csp;
-    std::optional<std::string> dev_csp;
-    std::map<std::string, std::string> headers;
-    std::vector<std::string> capabilities;
-    bool asset_protocol_enabled = false;
-    std::vector<std::string> asset_protocol_scope;
-    std::string pattern = "brownfield";
-    bool freeze_prototype = false;
+    std::optional<std::string> csp;             // with every page
+    std::map<std::string, std::string> headers; // with every answer
 };
 
 struct AppSection {
@@ -57,24 +52,8 @@ struct SkipRuntime {};
 using WebviewInstallMode = std::variant<DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller,
                                         FixedRuntime, SkipRuntime>;
 
-struct DiskImageLayout {
-    std::uint32_t window_width = 660, window_height = 400;
-    std::uint32_t app_x = 180, app_y = 170;
-    std::uint32_t applications_x = 480, applications_y = 170;
-};
-
 struct PackagingSection {
-    bool active = false;
-    std::vector<std::string> targets;
-    std::vector<std::string> icons;
     WebviewInstallMode webview_install_mode = DownloadBootstrapper{};
-    std::string rpm_release = "1";
-    std::string macos_minimum_system_version = "10.13";
-    DiskImageLayout disk_image;
-    std::string ios_minimum_system_version = "15.0";
-    std::uint32_t android_min_sdk = 24;
-    std::map<std::string, std::string> file_associations;
-    std::map<std::string, std::string> resources;
 };
 
 struct AppConfig {
