@@ -10,7 +10,7 @@
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
-#include "gtk_permission_requests.h"
+#include "gtk_site_prompts.h"
 #include "gtk_popups.h"
 #include "linux_folders.h"
 #include "gtk_window_events.h"
@@ -280,7 +280,7 @@ class GtkBackend final : public Backend {
                 webkit_web_view_get_settings(view), TRUE);
         guard_close(GTK_WIDGET(window), view, popup);
         replace_failed_loads(view, product_);
-        ask_for_permissions(view, product_);
+        ask_site_prompts(view, product_);
         allow_popups(view, product_,
                      [this](WebKitWebView* opener, GtkWidget* window, WebKitWebView* popup) {
                          return adopt_popup(opener, GTK_WINDOW(window), popup);

@@ -2,7 +2,7 @@
 
 #include "gtk_asset_scheme.h"
 #include "gtk_offline_page.h"
-#include "gtk_permission_requests.h"
+#include "gtk_site_prompts.h"
 #include "web_extension_directory.h"
 
 #include "hull/profile_files.h"
@@ -80,7 +80,7 @@ WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data,
     serve_assets(context, assets_);
     save_downloads(context, application_, downloads_);
     serve_offline_page(context);
-    remember_site_permissions(
+    remember_site_prompts(
         context, data_folder ? std::optional(*data_folder + "/permissions.json") : std::nullopt);
     return context;
 }

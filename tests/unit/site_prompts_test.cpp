@@ -1,4 +1,4 @@
-#include "hull/site_permissions.h"
+#include "hull/site_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using Answers = std::map<std::string, std::map<std::string, bool>>;
 
-TEST(SitePermissions, ReadsOnlyWellFormedAnswers) {
+TEST(SitePrompts, ReadsOnlyWellFormedAnswers) {
     struct Case {
         const char* description;
         const char* text;
@@ -35,11 +35,11 @@ TEST(SitePermissions, ReadsOnlyWellFormedAnswers) {
          {{"https://a.example", {{"notifications", true}}}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hull::SitePermissions::parsed(c.text), c.answers) << c.description;
+        EXPECT_EQ(hull::SitePrompts::parsed(c.text), c.answers) << c.description;
 }
 
-TEST(SitePermissions, AnswersWhatWasRememberedAndNothingElse) {
-    hull::SitePermissions permissions;
+TEST(SitePrompts, AnswersWhatWasRememberedAndNothingElse) {
+    hull::SitePrompts permissions;
     ASSERT_TRUE(permissions.remember("https://a.example", "geolocation", true));
     ASSERT_TRUE(permissions.remember("https://b.example", "geolocation", false));
     ASSERT_TRUE(permissions.remember("https://a.example", "notifications", false));
@@ -73,12 +73,12 @@ class PermissionsFile : public ::testing::Test {
 TEST_F(PermissionsFile, AnswersOutliveTheProcessThatGotThem) {
     fs::path file = folder_ / "permissions.json";
     {
-        hull::SitePermissions first(file);
+        hull::SitePrompts first(file);
         EXPECT_EQ(first.answer("https://a.example", "geolocation"), std::nullopt);
         ASSERT_TRUE(first.remember("https://a.example", "geolocation", false));
         ASSERT_TRUE(first.remember("https://a.example", "notifications", true));
     }
-    hull::SitePermissions second(file);
+    hull::SitePrompts second(file);
     EXPECT_EQ(second.answer("https://a.example", "geolocation"), false);
     EXPECT_EQ(second.answer("https://a.example", "notifications"), true);
     EXPECT_FALSE(fs::exists(folder_ / "permissions.json.new"));
@@ -88,10 +88,10 @@ TEST_F(PermissionsFile, ADamagedFileCountsAsNoAnswersAndIsReplacedByTheNextOne) 
     fs::path file = folder_ / "permissions.json";
     const std::string damaged = "{\"sites\": {\"https://a.example\": {\"geolocation\": \"al";
     std::ofstream(file) << damaged;
-    hull::SitePermissions permissions(file);
+    hull::SitePrompts permissions(file);
     EXPECT_EQ(permissions.answer("https://a.example", "geolocation"), std::nullopt);
     ASSERT_TRUE(permissions.remember("https://a.example", "camera", true));
-    EXPECT_EQ(hull::SitePermissions(file).answer("https://a.example", "camera"), true);
+    EXPECT_EQ(hull::SitePrompts(file).answer("https://a.example", "camera"), true);
     // The damaged file is kept beside the new one, as it was.
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(folder_))
@@ -103,7 +103,7 @@ TEST_F(PermissionsFile, ADamagedFileCountsAsNoAnswersAndIsReplacedByTheNextOne) 
 }
 
 TEST_F(PermissionsFile, AFileThatCannotBeWrittenIsAnErrorButTheAnswerHolds) {
-    hull::SitePermissions permissions(folder_ / "missing" / "permissions.json");
+    hull::SitePrompts permissions(folder_ / "missing" / "permissions.json");
     auto kept = permissions.remember("https://a.example", "camera", true);
     EXPECT_FALSE(kept);
     EXPECT_EQ(permissions.answer("https://a.example", "camera"), true);

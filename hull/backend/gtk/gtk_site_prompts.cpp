@@ -1,6 +1,6 @@
-#include "gtk_permission_requests.h"
+#include "gtk_site_prompts.h"
 
-#include "hull/site_permissions.h"
+#include "hull/site_prompts.h"
 
 #include <memory>
 #include <set>
@@ -49,8 +49,8 @@ std::optional<Question> question_for(WebKitPermissionRequest* request) {
     return std::nullopt; // installing media plugins, and whatever comes next
 }
 
-SitePermissions* site_permissions_of(WebKitWebView* view) {
-    return static_cast<SitePermissions*>(
+SitePrompts* site_prompts_of(WebKitWebView* view) {
+    return static_cast<SitePrompts*>(
         g_object_get_data(G_OBJECT(webkit_web_view_get_context(view)), "hull-site-permissions"));
 }
 
@@ -74,7 +74,7 @@ std::string origin_of(const char* address) {
 struct Asking {
     WebKitPermissionRequest* request;
     ViewPermissions* view;
-    SitePermissions* store;
+    SitePrompts* store;
     Question question;
     std::string origin;
     GtkWidget* dialog = nullptr;
@@ -109,7 +109,7 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
     gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
-void ask(WebKitWebView* view, ViewPermissions* state, SitePermissions* store,
+void ask(WebKitWebView* view, ViewPermissions* state, SitePrompts* store,
          WebKitPermissionRequest* request, Question question) {
     auto* asking = new Asking{WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), state, store,
                               std::move(question), state->origin};
@@ -136,7 +136,7 @@ void ask(WebKitWebView* view, ViewPermissions* state, SitePermissions* store,
 }
 
 // The answer kept for everything `question` asks for, when it is one and the same.
-std::optional<bool> kept_answer(const SitePermissions& store, const std::string& origin,
+std::optional<bool> kept_answer(const SitePrompts& store, const std::string& origin,
                                 const Question& question) {
     if (!question.kept)
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<bool> kept_answer(const SitePermissions& store, const std::string&
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                gpointer data) {
     auto* state = static_cast<ViewPermissions*>(data);
-    SitePermissions* store = site_permissions_of(view);
+    SitePrompts* store = site_prompts_of(view);
     auto question = question_for(request);
     if (!question || !store || state->origin.empty()) {
         webkit_permission_request_deny(request);
@@ -171,7 +171,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 // What the page learns from the Permissions API follows the kept answers.
 gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQuery* query,
                                    gpointer) {
-    SitePermissions* store = site_permissions_of(view);
+    SitePrompts* store = site_prompts_of(view);
     const char* name = webkit_permission_state_query_get_name(query);
     WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
     if (!store || !name || !origin)
@@ -202,7 +202,7 @@ GList* security_origins(const std::vector<std::string>& origins) {
 }
 
 void on_initialize_notification_permissions(WebKitWebContext* context, gpointer data) {
-    auto* store = static_cast<SitePermissions*>(data);
+    auto* store = static_cast<SitePrompts*>(data);
     GList* allowed = security_origins(store->origins("notifications", true));
     GList* blocked = security_origins(store->origins("notifications", false));
     webkit_web_context_initialize_notification_permissions(context, allowed, blocked);
@@ -212,15 +212,15 @@ void on_initialize_notification_permissions(WebKitWebContext* context, gpointer 
 
 } // namespace
 
-void remember_site_permissions(WebKitWebContext* context, std::optional<std::string> file) {
-    auto* store = file ? new SitePermissions(*file) : new SitePermissions();
+void remember_site_prompts(WebKitWebContext* context, std::optional<std::string> file) {
+    auto* store = file ? new SitePrompts(*file) : new SitePrompts();
     g_object_set_data_full(G_OBJECT(context), "hull-site-permissions", store,
-                           [](gpointer store) { delete static_cast<SitePermissions*>(store); });
+                           [](gpointer store) { delete static_cast<SitePrompts*>(store); });
     g_signal_connect(context, "initialize-notification-permissions",
                      G_CALLBACK(on_initialize_notification_permissions), store);
 }
 
-void ask_for_permissions(WebKitWebView* view, std::string product) {
+void ask_site_prompts(WebKitWebView* view, std::string product) {
     auto* state = new ViewPermissions{std::move(product), {}, {}};
     g_object_set_data_full(G_OBJECT(view), "hull-view-permissions", state,
                            [](gpointer state) { delete static_cast<ViewPermissions*>(state); });

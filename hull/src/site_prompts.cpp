@@ -1,4 +1,4 @@
-#include "hull/site_permissions.h"
+#include "hull/site_prompts.h"
 
 #include "hull/profile_files.h"
 
@@ -21,7 +21,7 @@ bool holds_sites(const nlohmann::json& document) {
 
 } // namespace
 
-SitePermissions::SitePermissions(std::filesystem::path file) : file_(std::move(file)) {
+SitePrompts::SitePrompts(std::filesystem::path file) : file_(std::move(file)) {
     std::error_code failed;
     if (!std::filesystem::exists(*file_, failed))
         return;
@@ -41,7 +41,7 @@ SitePermissions::SitePermissions(std::filesystem::path file) : file_(std::move(f
         answers_.emplace(origin, std::move(answers));
 }
 
-std::optional<bool> SitePermissions::answer(std::string_view origin,
+std::optional<bool> SitePrompts::answer(std::string_view origin,
                                             std::string_view permission) const {
     auto site = answers_.find(origin);
     if (site == answers_.end())
@@ -52,7 +52,7 @@ std::optional<bool> SitePermissions::answer(std::string_view origin,
     return found->second;
 }
 
-Status SitePermissions::remember(const std::string& origin, const std::string& permission,
+Status SitePrompts::remember(const std::string& origin, const std::string& permission,
                                  bool allowed) {
     answers_[origin][permission] = allowed;
     if (!file_)
@@ -73,7 +73,7 @@ Status SitePermissions::remember(const std::string& origin, const std::string& p
     return success();
 }
 
-std::vector<std::string> SitePermissions::origins(std::string_view permission, bool allowed) const {
+std::vector<std::string> SitePrompts::origins(std::string_view permission, bool allowed) const {
     std::vector<std::string> found;
     for (const auto& [origin, answers] : answers_) {
         auto answer = answers.find(std::string(permission));
@@ -83,7 +83,7 @@ std::vector<std::string> SitePermissions::origins(std::string_view permission, b
     return found;
 }
 
-std::string SitePermissions::serialized() const {
+std::string SitePrompts::serialized() const {
     nlohmann::json sites = nlohmann::json::object();
     for (const auto& [origin, answers] : answers_)
         for (const auto& [permission, allowed] : answers)
@@ -91,7 +91,7 @@ std::string SitePermissions::serialized() const {
     return nlohmann::json{{"sites", sites}}.dump(2) + "\n";
 }
 
-std::map<std::string, std::map<std::string, bool>> SitePermissions::parsed(std::string_view text) {
+std::map<std::string, std::map<std::string, bool>> SitePrompts::parsed(std::string_view text) {
     std::map<std::string, std::map<std::string, bool>> answers;
     nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (!holds_sites(document))

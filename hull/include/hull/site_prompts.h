@@ -15,12 +15,12 @@ namespace hull {
 // ...), by the site's origin. Kept in a small JSON file in the profile, rewritten whole on each
 // new answer; a file that cannot be read is moved aside (see `profile::set_aside`) and the
 // answers start afresh.
-class SitePermissions {
+class SitePrompts {
   public:
     // Answers kept only in memory, as for a private window.
-    SitePermissions() = default;
+    SitePrompts() = default;
     // Answers read from `file`, and written back to it.
-    explicit SitePermissions(std::filesystem::path file);
+    explicit SitePrompts(std::filesystem::path file);
 
     // True for allowed, false for blocked, nothing when the user was never asked or dismissed
     // the question.
