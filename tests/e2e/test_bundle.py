@@ -45,6 +45,23 @@ class Bundle(ShellTest):
         self.assertEqual((part["status"], part["range"], part["bytes"]), (206, "bytes 1-3/74", 3))
         self.assertEqual(shell.close(), 0)
 
+    def test_runs_a_front_end_built_with_vite(self):
+        shell = Shell(executable=os.environ["SOLVANE_VITE_EXE"])
+        self.addCleanup(shell.stop)
+        report = self.site.report("vite")
+        self.assertNotIn("error", report)
+        self.assertEqual(report["href"], "hull://localhost/index.html")
+        self.assertEqual(report["greet"], "Hello, vite! This greeting comes from solvane's native side!")
+        self.assertEqual(report["add"], 42)
+        self.assertEqual(report["image"], [3, 2])
+        self.assertTrue(report["font"])
+        self.assertEqual(report["color"], "rgb(4, 5, 6)")
+        types = {file["url"].rsplit(".", 1)[-1]: (file["status"], file["type"]) for file in report["files"]}
+        self.assertEqual(types, {"html": (200, "text/html"), "js": (200, "text/javascript"),
+                                 "css": (200, "text/css"), "ttf": (200, "font/ttf"),
+                                 "wasm": (200, "application/wasm"), "png": (200, "image/png")})
+        self.assertEqual(shell.close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,2 @@
+declare module '*?url' { const url: string; export default url; }
+declare module '*.png' { const url: string; export default url; }
