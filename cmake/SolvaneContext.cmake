@@ -1,11 +1,11 @@
 # solvane_add_context(TARGET CONFIG FILE MODE release|development [FRONTEND_URL URL]
-#                     [OUTPUTS FILE...] [ARGUMENTS ARG...] [DEPENDS FILE...])
+#                     [OUTPUTS FILE...] [ARGUMENTS ARG...] [DEPENDS FILE...] [UNOPTIMISED])
 # A static library holding the application context generated from a configuration file, the
 # default capability, the permission catalogues and, when the configuration names a front-end
 # folder, every file in it. The generator lists the folder's files as dependencies, so an edit
 # there is picked up by the next build.
 function(solvane_add_context target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;MODE;FRONTEND_URL" "OUTPUTS;ARGUMENTS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "UNOPTIMISED" "CONFIG;MODE;FRONTEND_URL" "OUTPUTS;ARGUMENTS;DEPENDS")
   set(capability ${PROJECT_SOURCE_DIR}/config/capabilities/default.json)
   file(GLOB catalogues CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/hull/permissions/*.json
@@ -45,9 +45,9 @@ function(solvane_add_context target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC hull opener)
   # The generated context is mostly literal tables: optimising them under the sanitizers costs
-  # the instrumented build minutes and finds nothing, and costs the development loop seconds at
-  # every edit of the configuration.
-  if(SOLVANE_SANITIZE OR arg_MODE STREQUAL "development")
+  # the instrumented build minutes and finds nothing, costs the development loop seconds at
+  # every edit of the configuration, and buys the test builds nothing.
+  if(SOLVANE_SANITIZE OR arg_UNOPTIMISED OR arg_MODE STREQUAL "development")
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
