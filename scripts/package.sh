@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the installable packages: solvane_<version>_amd64.deb and solvane-<version>-1.x86_64.rpm
-# in build-package/ (or $SOLVANE_PACKAGE_BUILD), and, where the Windows build exists
+# Builds the installable packages: <name>_<version>_amd64.deb and <name>-<version>-1.x86_64.rpm
+# (named by the configuration, solvane and 0.1.0 as shipped; docs/packaging.md) in
+# build-package/ (or $SOLVANE_PACKAGE_BUILD), and, where the Windows build exists
 # (build-windows/, made by build-windows.sh), its NSIS installer and MSI there.
 # Extra arguments go to the CMake configure step of the Linux build.
 set -euo pipefail

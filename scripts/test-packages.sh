@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages from the test builds (front end on loopback) and checks them: an
 # installation into a temporary DESTDIR, the DEB installed into this system and removed again
-# (so it runs as root, where that is fine, as in CI), the RPM, and the Windows installers under
-# Wine. test.sh runs it once build/ and build-windows/ are built.
+# (so it runs as root, where that is fine, as in CI), the RPM, a DEB built in build-renamed/ from
+# a renamed copy of the configuration (installed beside the first), and the Windows installers
+# under Wine. test.sh runs it once build/ and build-windows/ are built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 SOLVANE_PACKAGE_BUILD="$root/build" "$root/scripts/package.sh" \
@@ -18,7 +19,7 @@ if unshare -n true 2>/dev/null; then
   isolated=(unshare -n bash -c 'ip link set lo up && exec "$@"' _)
 fi
 cd "$root/tests/packaging"
-"${isolated[@]}" "${display[@]}" dbus-run-session -- python3 -m unittest -v test_linux_packages
+"${isolated[@]}" "${display[@]}" dbus-run-session -- python3 -m unittest -v test_linux_packages test_renamed_package
 if [[ -f "$root/build-windows/CMakeCache.txt" ]]; then
   "${display[@]}" python3 -m unittest -v test_windows_installers
 fi

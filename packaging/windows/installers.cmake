@@ -15,7 +15,7 @@ foreach(index RANGE ${last_icon})
   endif()
 endforeach()
 if(NOT windows_icon)
-  message(FATAL_ERROR "config/solvane.conf.json lists no .ico under packaging.icons")
+  message(FATAL_ERROR "${SOLVANE_CONFIG} lists no .ico under packaging.icons")
 endif()
 
 # `installers`: the NSIS installer and the MSI, made on this machine with makensis and wixl.
@@ -26,6 +26,7 @@ add_custom_target(installers
           -DPACKAGE_MARKER=$<TARGET_FILE:package_marker>
           -DEXECUTABLE=$<TARGET_FILE_NAME:solvane>
           -DPRODUCT_NAME=${product_name}
+          -DPACKAGE_NAME=${package_name}
           -DVERSION=${version}
           -DIDENTIFIER=${identifier}
           -DVENDOR=${vendor}

@@ -15,7 +15,8 @@ set(work ${OUTPUT_DIR}/installers)
 string(UUID upgrade_code NAMESPACE 6ba7b810-9dad-11d1-80b4-00c04fd430c8 NAME ${IDENTIFIER}
        TYPE SHA1 UPPER)
 string(UUID shortcut_guid NAMESPACE ${upgrade_code} NAME start-menu-shortcut TYPE SHA1 UPPER)
-set(base_name ${PRODUCT_NAME}-${VERSION}-x64)
+# The installers' files are named like the Linux packages, after the executable.
+set(base_name ${PACKAGE_NAME}-${VERSION}-x64)
 
 # The product installed into `stage`, with its executable's marker set to `code`; `files` gets
 # the installed files relative to `stage`.

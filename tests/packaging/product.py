@@ -12,16 +12,23 @@ IDENTIFIER = "com.ruvo.solvane"
 VERSION = "0.1.0"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
-# Every file of an installation, relative to its prefix.
-INSTALLED_FILES = sorted([
-    "bin/solvane",
-    "lib/solvane/hull-webext/libhull_webext.so",
-    f"share/applications/{IDENTIFIER}.desktop",
-    f"share/metainfo/{IDENTIFIER}.metainfo.xml",
-    "share/doc/solvane/copyright",
-    "share/doc/solvane/changelog.gz",
-    "share/man/man1/solvane.1.gz",
-] + [f"share/icons/hicolor/{n}x{n}/apps/{IDENTIFIER}.png" for n in ICON_SIZES])
+
+
+def installed_files(executable="solvane", identifier=IDENTIFIER):
+    """Every file of an installation of the product with that executable's name and identifier,
+    relative to its prefix."""
+    return sorted([
+        f"bin/{executable}",
+        f"lib/{executable}/hull-webext/libhull_webext.so",
+        f"share/applications/{identifier}.desktop",
+        f"share/metainfo/{identifier}.metainfo.xml",
+        f"share/doc/{executable}/copyright",
+        f"share/doc/{executable}/changelog.gz",
+        f"share/man/man1/{executable}.1.gz",
+    ] + [f"share/icons/hicolor/{n}x{n}/apps/{identifier}.png" for n in ICON_SIZES])
+
+
+INSTALLED_FILES = installed_files()
 
 MARKER_STEM = b"__HULL_PACKAGE_TYPE_IS__"
 

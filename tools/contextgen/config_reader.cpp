@@ -357,13 +357,23 @@ std::string emit_package(const Node& package, const Node& root) {
 
 ConfigCode read_config(const Node& root, const std::optional<std::string>& frontend_override,
                        BuildMode mode) {
-    root.allow_only({"productName", "version", "identifier", "package", "app", "build", "packaging",
-                     "facilities"});
+    root.allow_only({"productName", "mainBinaryName", "version", "identifier", "package", "app",
+                     "build", "packaging", "facilities"});
     ConfigCode out;
     std::string& code = out.app_config;
     if (auto name = root.find("productName")) {
         out.product_name = name->string();
         code += "    config.product_name = " + literal(out.product_name) + ";\n";
+    }
+    if (auto name = root.find("mainBinaryName")) {
+        std::string binary = name->string();
+        // The build names the executable, its folders and its packages with it.
+        if (binary.empty() || binary.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.+-") !=
+                                  std::string::npos ||
+            binary.front() == '.' || binary.front() == '+' || binary.front() == '-')
+            name->fail("expected a lower-case name of a-z, 0-9, `.`, `+` and `-`, starting with a "
+                       "letter or digit");
+        code += "    config.main_binary_name = " + literal(binary) + ";\n";
     }
     if (auto version = root.find("version")) {
         out.version = version->string();

@@ -22,6 +22,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -426,11 +427,24 @@ class GtkBackend final : public Backend {
     std::uint64_t last_popup_id_ = 0;
 };
 
+// The executable's name as the configuration gives it; GTK names the windows' class after it,
+// which the desktop entry's StartupWMClass names, so a renamed product's windows group under
+// its own entry whatever the file was started as.
+std::string program_name(const AppContext& context) {
+    if (context.config.main_binary_name)
+        return *context.config.main_binary_name;
+    std::string name = context.config.product_name.value_or(context.package.name);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
 } // namespace
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
     if (!on_first_thread())
         fatal("the event loop must be created on the main thread");
+    g_set_prgname(program_name(context).c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"failed to initialise GTK: no display"};
     if (context.default_window_icon)

@@ -58,6 +58,8 @@ struct PackagingSection {
 
 struct AppConfig {
     std::optional<std::string> product_name;
+    // The executable's name; absent, the product name in lower case.
+    std::optional<std::string> main_binary_name;
     std::optional<std::string> version;
     std::string identifier;
     AppSection app;

@@ -1,0 +1,148 @@
+"""The product's names come from the configuration file alone: a DEB built from a copy of it with
+another product name, identifier and executable name is named after them, holds no path of the
+original's, and installs beside the original without a file of either in the other's way."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from product import BUILD, ROOT, VERSION, installed_files
+
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "tools"))
+from harness import Shell, Site  # noqa: E402
+import xwindow  # noqa: E402
+
+RENAMED_BUILD = Path(os.environ.get("SOLVANE_RENAMED_BUILD", BUILD.parent / "build-renamed"))
+PRODUCT = "Quillwort"
+IDENTIFIER = "org.quillwort.viewer"
+EXECUTABLE = "quillwort-viewer"
+ORIGINAL_DEB = BUILD / f"solvane_{VERSION}_amd64.deb"
+RENAMED_DEB = RENAMED_BUILD / f"{EXECUTABLE}_{VERSION}_amd64.deb"
+
+
+def run(*command, **kwargs):
+    return subprocess.run([str(part) for part in command], capture_output=True, text=True, check=True,
+                          **kwargs).stdout
+
+
+def renamed_configuration():
+    """The shipped configuration with the product's names replaced, and nothing else."""
+    config = json.loads((ROOT / "config" / "solvane.conf.json").read_text())
+    config.update(productName=PRODUCT, identifier=IDENTIFIER, mainBinaryName=EXECUTABLE)
+    config["package"]["name"] = EXECUTABLE
+    for window in config["app"]["windows"]:
+        window["title"] = PRODUCT
+    config["build"].update(frontendUrl="https://quillwort.example/", devUrl="https://quillwort.example/")
+    return json.dumps(config, indent=2) + "\n"
+
+
+def build_renamed_deb():
+    """Builds the renamed product's DEB as the package tests build the original's: loopback
+    front end, no tests. The copy is rewritten only when it changed, so a rerun builds nothing."""
+    RENAMED_BUILD.mkdir(parents=True, exist_ok=True)
+    config = RENAMED_BUILD / "renamed.conf.json"
+    text = renamed_configuration()
+    if not config.exists() or config.read_text() != text:
+        config.write_text(text)
+    for step in (["cmake", "-S", ROOT, "-B", RENAMED_BUILD, "-G", "Ninja", "-DSOLVANE_BUILD_TESTS=OFF",
+                  f"-DSOLVANE_CONFIG={config}", "-DSOLVANE_FRONTEND_URL=http://127.0.0.1:47813/"],
+                 ["cmake", "--build", RENAMED_BUILD],
+                 ["cpack", "-G", "DEB"]):
+        result = subprocess.run([str(part) for part in step], cwd=RENAMED_BUILD, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RuntimeError(f"{' '.join(map(str, step))} failed:\n{result.stdout}{result.stderr}")
+
+
+def setUpModule():
+    build_renamed_deb()
+
+
+def contents(deb):
+    """The DEB's files and its folders, as absolute paths."""
+    files, folders = set(), set()
+    for line in run("dpkg-deb", "-c", deb).splitlines():
+        mode, path = line.split()[0], line.split(None, 5)[5]
+        path = path[1:].rstrip("/") or "/"
+        (folders if mode.startswith("d") else files).add(path)
+    return files, folders
+
+
+def desktop_entry(path):
+    lines = Path(path).read_text().splitlines()
+    return dict(line.split("=", 1) for line in lines[1:] if "=" in line)
+
+
+class RenamedDeb(unittest.TestCase):
+    def test_is_named_after_the_executable(self):
+        self.assertEqual(run("dpkg-deb", "--field", RENAMED_DEB, "Package").strip(), EXECUTABLE)
+        self.assertEqual(run("dpkg-deb", "--field", RENAMED_DEB, "Version").strip(), VERSION)
+        self.assertNotIn("solvane", run("dpkg-deb", "--field", RENAMED_DEB).lower())
+
+    def test_holds_the_renamed_product_and_no_path_of_the_original(self):
+        files, folders = contents(RENAMED_DEB)
+        self.assertEqual([p for p in files | folders if "solvane" in p], [])
+        self.assertEqual(sorted(p[len("/usr/"):] for p in files), installed_files(EXECUTABLE, IDENTIFIER))
+        unpacked = Path(tempfile.mkdtemp(prefix="renamed-deb-"))
+        try:
+            run("dpkg-deb", "-x", RENAMED_DEB, unpacked)
+            entry = desktop_entry(unpacked / f"usr/share/applications/{IDENTIFIER}.desktop")
+            self.assertEqual({key: entry[key] for key in ("Name", "Exec", "Icon", "StartupWMClass")},
+                             {"Name": PRODUCT, "Exec": EXECUTABLE, "Icon": IDENTIFIER,
+                              "StartupWMClass": EXECUTABLE})
+            metainfo = (unpacked / f"usr/share/metainfo/{IDENTIFIER}.metainfo.xml").read_text()
+            self.assertIn(f"<id>{IDENTIFIER}</id>", metainfo)
+            self.assertIn(f"<binary>{EXECUTABLE}</binary>", metainfo)
+            self.assertNotIn("solvane", metainfo)
+        finally:
+            shutil.rmtree(unpacked)
+
+    def test_lintian_finds_no_error_or_warning(self):
+        report = subprocess.run(["lintian", str(RENAMED_DEB)], capture_output=True, text=True).stdout
+        self.assertEqual([line for line in report.splitlines() if line[:2] in ("E:", "W:")], [])
+
+    def test_shares_only_the_system_folders_with_the_original(self):
+        renamed_files, renamed_folders = contents(RENAMED_DEB)
+        original_files, original_folders = contents(ORIGINAL_DEB)
+        self.assertEqual(renamed_files & original_files, set())
+        self.assertEqual(renamed_files & original_folders, set())
+        self.assertEqual(renamed_folders & original_files, set())
+        # Each package's own folders are the other's nowhere.
+        for own in ("/usr/lib/solvane", "/usr/share/doc/solvane"):
+            self.assertNotIn(own, renamed_folders)
+        for own in (f"/usr/lib/{EXECUTABLE}", f"/usr/share/doc/{EXECUTABLE}"):
+            self.assertNotIn(own, original_folders)
+
+    @unittest.skipUnless(os.geteuid() == 0, "installs the packages into the system")
+    def test_installs_and_runs_beside_the_original(self):
+        for name in ("solvane", EXECUTABLE):
+            if subprocess.run(["dpkg", "-s", name], capture_output=True).returncode == 0:
+                self.skipTest(f"a {name} package is installed here already; this would replace and remove it")
+        try:
+            # dpkg refuses a package that would overwrite another's file.
+            run("dpkg", "-i", ORIGINAL_DEB)
+            run("dpkg", "-i", RENAMED_DEB)
+            site = Site("package.html")
+            self.addCleanup(site.close)
+            shell = Shell(executable=f"/usr/bin/{EXECUTABLE}")
+            self.addCleanup(shell.stop)
+            # An answer at all means the extension was found in the renamed library folder.
+            self.assertEqual(site.report("package")["bundleType"], {"ok": True, "value": "deb"})
+            windows = xwindow.find(PRODUCT, pid=shell.process.pid)
+            self.assertEqual(len(windows), 1)
+            window_class = run("xprop", "-id", windows[0], "WM_CLASS").split("=", 1)[1]
+            self.assertEqual(window_class.split(",")[0].strip().strip('"'), EXECUTABLE)
+            shell.stop()
+            self.assertTrue(Path("/usr/bin/solvane").is_file())
+        finally:
+            subprocess.run(["dpkg", "-r", EXECUTABLE, "solvane"], capture_output=True)
+        for name in ("solvane", EXECUTABLE):
+            self.assertEqual(subprocess.run(["dpkg", "-s", name], capture_output=True).returncode, 1, name)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
