@@ -121,9 +121,15 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
         if (const auto& location = context_.config.build.frontend)
             if (const Url* remote = std::get_if<Url>(&*location))
                 frontend = *remote;
+        // A window served on the secure scheme has its pages local there, and only there.
+        std::map<std::string, AssetOrigin, std::less<>> webview_assets;
+        for (const WindowSettings& window : context_.config.app.windows)
+            if (window.use_https_scheme)
+                webview_assets[window.label] = window_asset_origin(asset_origin(), window);
         dispatcher_ = std::make_unique<Dispatcher>(facilities_, *handler_, *this);
-        bridge_ = std::make_unique<Bridge>(Bridge::Parts{
-            std::move(invoke_key_), frontend, asset_origin(), &gate_, dispatcher_.get()});
+        bridge_ = std::make_unique<Bridge>(Bridge::Parts{std::move(invoke_key_), frontend,
+                                                         asset_origin(), &gate_, dispatcher_.get(),
+                                                         std::move(webview_assets)});
         collect_page_scripts();
         return success();
     }
@@ -162,7 +168,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
                 page_scripts_,
                 resolve_window_address(window.url,
                                        frontend ? *frontend : FrontendLocation{std::string()},
-                                       asset_origin())};
+                                       window_asset_origin(asset_origin(), window))};
             if (auto created = backend_->create_window(window, setup); !created)
                 fatal("Failed to setup app: " + created.error());
         }

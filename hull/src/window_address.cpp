@@ -17,4 +17,11 @@ Url resolve_window_address(std::string_view window_url, const FrontendLocation& 
     return base.resolve(window_url);
 }
 
+AssetOrigin window_asset_origin(const AssetOrigin& platform, const WindowSettings& window) {
+    AssetOrigin assets = platform;
+    if (window.use_https_scheme && !platform.secure_scheme.empty())
+        assets.scheme = platform.secure_scheme;
+    return assets;
+}
+
 } // namespace hull

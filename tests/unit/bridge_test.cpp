@@ -136,6 +136,8 @@ TEST_F(BridgeTest, DecidesTheOriginFromTheDocumentsSecurityOrigin) {
     } cases[] = {
         {local_page, "http://127.0.0.1:47813", true},
         {"hull://localhost/index.html", "hull://localhost", true},
+        // The asset host on a port is some server on the machine, not the web view's own pages.
+        {"hull://localhost:8080/index.html", "hull://localhost:8080", false},
         // A sandboxed frame or a data: document of the front end has an opaque origin.
         {local_page, "null", false},
         {"data:text/html,x", "null", false},
@@ -152,6 +154,31 @@ TEST_F(BridgeTest, DecidesTheOriginFromTheDocumentsSecurityOrigin) {
             EXPECT_EQ(answer.value, "Command greet not allowed by ACL") << c.origin;
         }
     }
+}
+
+// A web view served on the secure scheme has its pages local on that scheme, and only that web
+// view; the others keep the plain one.
+TEST_F(BridgeTest, DecidesTheAssetOriginPerWebview) {
+    hull::AssetOrigin plain{"http", "hull.localhost", {}, "https"};
+    hull::AssetOrigin secure{"https", "hull.localhost", {}, "https"};
+    bridge_ = std::make_unique<hull::Bridge>(hull::Bridge::Parts{
+        std::string(key), std::nullopt, plain, &gate_, dispatcher_.get(), {{"other", secure}}});
+    struct Case {
+        const char* page;
+        const char* window;
+        bool local;
+    } cases[] = {
+        {"http://hull.localhost/index.html", "main", true},
+        {"https://hull.localhost/index.html", "main", false},
+        {"https://hull.localhost/index.html", "other", true},
+        {"http://hull.localhost/index.html", "other", false},
+        {"http://hull.localhost:8080/index.html", "main", false},
+        {"https://hull.localhost:8443/index.html", "other", false},
+        {"http://hull.localhost.example/index.html", "main", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(call("greet", {{"name", "x"}}, c.page, c.window).ok, c.local)
+            << c.page << " in " << c.window;
 }
 
 TEST_F(BridgeTest, RefusesARemoteCallBeforeReadingItsPayload) {

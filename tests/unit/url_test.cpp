@@ -74,4 +74,19 @@ TEST(WindowAddress, IndexHtmlIsTheFrontEndAddressUnchanged) {
               "hull://localhost/index.html");
 }
 
+TEST(WindowAddress, AWindowAskingForTheSecureSchemeIsServedOnIt) {
+    hull::AssetOrigin platform{"http", "hull.localhost", {}, "https"};
+    hull::WindowSettings window;
+    EXPECT_EQ(hull::window_asset_origin(platform, window).scheme, "http");
+    window.use_https_scheme = true;
+    hull::AssetOrigin secure = hull::window_asset_origin(platform, window);
+    EXPECT_EQ(secure.scheme, "https");
+    EXPECT_EQ(secure.host, "hull.localhost");
+    EXPECT_EQ(hull::resolve_window_address("index.html", std::string("dist"), secure).to_string(),
+              "https://hull.localhost/index.html");
+    // A platform with one scheme only serves every window on it.
+    hull::AssetOrigin single{"hull", "localhost", {}};
+    EXPECT_EQ(hull::window_asset_origin(single, window).scheme, "hull");
+}
+
 } // namespace

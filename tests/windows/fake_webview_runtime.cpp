@@ -2,6 +2,7 @@
 
 #include "hull/windows_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -72,6 +73,36 @@ HRESULT MessageArgs::TryGetWebMessageAsString(LPWSTR* value) {
     return S_OK;
 }
 
+const std::wstring* FakeRequestHeaders::find(LPCWSTR name) const {
+    for (const auto& [each, value] : headers_)
+        if (_wcsicmp(each.c_str(), name) == 0)
+            return &value;
+    return nullptr;
+}
+
+HRESULT FakeRequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
+    const std::wstring* found = find(name);
+    *value = found ? copy_out(*found) : nullptr;
+    return found ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}
+
+HRESULT FakeRequestHeaders::Contains(LPCWSTR name, BOOL* value) {
+    *value = find(name) != nullptr;
+    return S_OK;
+}
+
+HRESULT FakeRequest::get_Uri(LPWSTR* value) {
+    *value = copy_out(uri_);
+    return S_OK;
+}
+
+std::optional<std::string> AnsweredRequest::header(std::string_view name) const {
+    for (const auto& [each, value] : headers)
+        if (_stricmp(each.c_str(), std::string(name).c_str()) == 0)
+            return value;
+    return std::nullopt;
+}
+
 HRESULT FakeFrame::PostWebMessageAsJson(LPCWSTR json) {
     received.push_back(hull::narrow(json));
     return S_OK;
@@ -134,6 +165,19 @@ void FakeWebview::create_frame(FakeFrame& frame) {
     frame_created.raise(this, &args);
 }
 
+std::optional<AnsweredRequest> FakeWebview::request(const std::wstring& uri,
+                                                    std::map<std::wstring, std::wstring> headers) {
+    FakeRequest request(uri, std::move(headers));
+    std::optional<AnsweredRequest> answered;
+    {
+        ResourceRequestArgs args(request);
+        resource_requested.raise(this, &args);
+        if (args.response)
+            answered = static_cast<FakeResponse*>(args.response)->answer;
+    }
+    return answered;
+}
+
 HRESULT FakeController::get_CoreWebView2(ICoreWebView2** value) {
     *value = runtime_.webview.lend();
     return S_OK;
@@ -157,6 +201,35 @@ HRESULT FakeEnvironment::CreateCoreWebView2ControllerWithOptions(
         handler->Invoke(result, SUCCEEDED(result) ? &runtime_.controller : nullptr);
         handler->Release();
     });
+    return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                                   LPCWSTR headers,
+                                                   ICoreWebView2WebResourceResponse** response) {
+    AnsweredRequest answer{status, hull::narrow(reason ? reason : L""), {}, {}};
+    // The runtime reads the header block as HTTP's own lines.
+    std::string block = hull::narrow(headers ? headers : L"");
+    for (std::size_t start = 0; start < block.size();) {
+        std::size_t end = block.find("\r\n", start);
+        if (end == std::string::npos)
+            end = block.size();
+        std::string line = block.substr(start, end - start);
+        if (auto colon = line.find(':'); colon != std::string::npos) {
+            std::size_t value = line.find_first_not_of(' ', colon + 1);
+            answer.headers.emplace_back(line.substr(0, colon),
+                                        value == std::string::npos ? "" : line.substr(value));
+        }
+        start = end + 2;
+    }
+    if (content) {
+        char buffer[4096];
+        ULONG read = 0;
+        while (SUCCEEDED(content->Read(buffer, sizeof buffer, &read)) && read > 0)
+            answer.body.append(buffer, read);
+    }
+    responses.push_back(std::make_unique<FakeResponse>(std::move(answer)));
+    *response = responses.back()->lend();
     return S_OK;
 }
 
@@ -195,7 +268,9 @@ bool FakeRuntime::all_released() const {
            controller.references() == 0 && webview.references() == 0 &&
            settings.references() == 0 && webview.messages.size() == 0 &&
            webview.content_loading.size() == 0 && webview.new_window.size() == 0 &&
-           webview.frame_created.size() == 0;
+           webview.frame_created.size() == 0 && webview.resource_requested.size() == 0 &&
+           std::all_of(environment.responses.begin(), environment.responses.end(),
+                       [](const auto& response) { return response->references() == 0; });
 }
 
 } // namespace doubles

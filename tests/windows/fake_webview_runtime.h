@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace doubles {
@@ -142,6 +145,85 @@ class NewWindowArgs final : public ICoreWebView2NewWindowRequestedEventArgsDoubl
     bool window_given = false;
 };
 
+// A request for a resource as the runtime hands it to the host, with its headers by name.
+class FakeRequestHeaders final : public ICoreWebView2HttpRequestHeadersDouble {
+  public:
+    explicit FakeRequestHeaders(std::map<std::wstring, std::wstring> headers)
+        : headers_(std::move(headers)) {}
+    HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override;
+
+  private:
+    const std::wstring* find(LPCWSTR name) const;
+    std::map<std::wstring, std::wstring> headers_;
+};
+
+class FakeRequest final : public ICoreWebView2WebResourceRequestDouble {
+  public:
+    FakeRequest(std::wstring uri, std::map<std::wstring, std::wstring> headers)
+        : uri_(std::move(uri)), headers(std::move(headers)) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** value) override {
+        *value = headers.lend();
+        return S_OK;
+    }
+
+  private:
+    std::wstring uri_;
+
+  public:
+    FakeRequestHeaders headers;
+};
+
+// What the host answered a request with, read back from the response it built.
+struct AnsweredRequest {
+    int status = 0;
+    std::string reason;
+    std::vector<std::pair<std::string, std::string>> headers; // in the order given
+    std::string body;
+
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// A response the environment made for the host; it reads its content when made, as the
+// runtime takes it over.
+class FakeResponse final : public ICoreWebView2WebResourceResponseDouble {
+  public:
+    explicit FakeResponse(AnsweredRequest answer) : answer(std::move(answer)) {}
+    AnsweredRequest answer;
+};
+
+class ResourceRequestArgs final : public ICoreWebView2WebResourceRequestedEventArgsDouble {
+  public:
+    explicit ResourceRequestArgs(FakeRequest& request) : request_(request) {}
+    ~ResourceRequestArgs() override {
+        if (response)
+            response->Release();
+    }
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override {
+        *value = request_.lend();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override {
+        if (value)
+            value->AddRef();
+        if (response)
+            response->Release();
+        response = value;
+        return S_OK;
+    }
+    ICoreWebView2WebResourceResponse* response = nullptr;
+
+  private:
+    FakeRequest& request_;
+};
+
+// A request filter the host added, as the runtime was given it.
+struct ResourceFilter {
+    std::wstring uri;
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
+};
+
 class FakeSettings final : public ICoreWebView2Settings2Double {
   public:
     HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override {
@@ -221,6 +303,24 @@ class FakeWebview final : public ICoreWebView2_4Double {
     HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) override {
         return frame_created.remove(token);
     }
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+        LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
+        resource_filters.push_back({uri, context});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                             EventRegistrationToken* token) override {
+        return resource_requested.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override {
+        return resource_requested.remove(token);
+    }
+
+    // The page asks for `uri`: what the host answered, if it answered. The runtime raises the
+    // event for whatever its filters let through, so a test may ask for any address.
+    std::optional<AnsweredRequest> request(const std::wstring& uri,
+                                           std::map<std::wstring, std::wstring> headers = {});
 
     // What the top frame's page does or has done to it.
     void post(const std::wstring& source, std::optional<std::wstring> text);
@@ -238,6 +338,8 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2ContentLoadingEventHandler> content_loading;
     EventSlot<ICoreWebView2NewWindowRequestedEventHandler> new_window;
     EventSlot<ICoreWebView2FrameCreatedEventHandler> frame_created;
+    std::vector<ResourceFilter> resource_filters;
+    EventSlot<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
 
   private:
     FakeRuntime& runtime_;
@@ -310,6 +412,12 @@ class FakeEnvironment final : public ICoreWebView2Environment10Double {
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
         HWND parent, ICoreWebView2ControllerOptions* options,
         ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
+        IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+        ICoreWebView2WebResourceResponse** response) override;
+
+    // Every response made, each kept for the test to count its references.
+    std::vector<std::unique_ptr<FakeResponse>> responses;
 
   private:
     FakeRuntime& runtime_;

@@ -41,7 +41,7 @@ class WebviewBridge : public ::testing::Test,
         dispatcher_ = std::make_unique<hull::Dispatcher>(facilities_, router_, *this);
         bridge_ = std::make_unique<hull::Bridge>(hull::Bridge::Parts{
             std::string(key), hull::Url::parse("https://app.example/").value(),
-            hull::AssetOrigin{"http", "hull.localhost", {}}, &gate_, dispatcher_.get()});
+            hull::asset_origin(), &gate_, dispatcher_.get()});
         hull::WebviewHostSetup setup{L"profile", "",   &page_,
                                      &settings_, this, [](std::function<void()> task) { task(); }};
         auto host = hull::create_webview_host(parent_, setup, runtime_.api());
@@ -127,6 +127,21 @@ TEST_F(WebviewBridge, DecidesTheOriginFromTheCallingFrameNotTheTopDocument) {
     ASSERT_EQ(local_.received.size(), 1u);
     EXPECT_EQ(answer(local_.received[0]), std::make_pair(true, json(solvane::greet("World"))));
     EXPECT_TRUE(runtime_.webview.received.empty()) << "nothing reaches the top frame";
+}
+
+// The executable's own pages are local; the same host on a port is some server on the machine.
+TEST_F(WebviewBridge, APageOnTheAssetOriginIsLocal) {
+    ASSERT_TRUE(host_);
+    runtime_.webview.create_frame(local_);
+    runtime_.webview.create_frame(foreign_);
+    local_.post(L"http://hull.localhost/index.html", greet_call(1, "http://hull.localhost"));
+    foreign_.post(L"http://hull.localhost:8080/index.html",
+                  greet_call(2, "http://hull.localhost:8080"));
+    ASSERT_EQ(local_.received.size(), 1u);
+    EXPECT_EQ(answer(local_.received[0]), std::make_pair(true, json(solvane::greet("World"))));
+    ASSERT_EQ(foreign_.received.size(), 1u);
+    EXPECT_EQ(answer(foreign_.received[0]),
+              std::make_pair(false, json("Command greet not allowed by ACL")));
 }
 
 TEST_F(WebviewBridge, RefusesASandboxedFrameAtTheFrontEndsAddress) {

@@ -2,8 +2,10 @@
 // scripts, navigation, and the per-frame message channel that carries the bridge both ways.
 #include "webview_host.h"
 
+#include "hull/window_address.h"
 #include "hull/windows_text.h"
 
+#include "asset_requests.h"
 #include "com_handler.h"
 #include "environment_options.h"
 #include "hresult_text.h"
@@ -60,7 +62,8 @@ struct FrameRecord {
 class Session final : public std::enable_shared_from_this<Session> {
   public:
     Session(HWND parent, const WebviewHostSetup& setup)
-        : parent_(parent), setup_(setup), label_(setup.settings->label) {
+        : parent_(parent), setup_(setup), label_(setup.settings->label),
+          assets_(window_asset_origin(asset_origin(), *setup.settings)) {
         scripts_.push_back(widen(win32_scripts::page_transport));
         for (const std::string& script : setup.page->scripts)
             scripts_.push_back(widen(script));
@@ -269,7 +272,37 @@ class Session final : public std::enable_shared_from_this<Session> {
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;
-        return success();
+        return serve_assets();
+    }
+
+    // The asset origin is answered from the executable's own files, whichever frame or worker
+    // asks where the runtime can tell those apart.
+    Status serve_assets() {
+        if (!setup_.assets)
+            return success();
+        std::wstring filter = asset_request_filter(assets_);
+        auto webview22 = webview_.as<ICoreWebView2_22>();
+        HRESULT filtered =
+            webview22 ? webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                            filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                            COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
+                      : webview_->AddWebResourceRequestedFilter(
+                            filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+        if (auto added = check(filtered, "serve the application's files"); !added)
+            return added;
+        return check(subscriptions_.add(
+                         webview_, &ICoreWebView2::add_WebResourceRequested,
+                         &ICoreWebView2::remove_WebResourceRequested,
+                         make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+                             [weak = weak_from_this()](
+                                 ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                 auto self = weak.lock();
+                                 if (self && self->environment_)
+                                     answer_asset_request(*self->environment_.get(),
+                                                          *self->setup_.assets, self->assets_,
+                                                          *args);
+                             })),
+                     "serve the application's files");
     }
 
     // Page scripts go in one after another, each once the last is in place, so that they run
@@ -416,6 +449,7 @@ class Session final : public std::enable_shared_from_this<Session> {
     HWND parent_;
     WebviewHostSetup setup_;
     std::string label_;
+    AssetOrigin assets_;
     std::vector<std::wstring> scripts_;
     ComRef<ICoreWebView2Environment> environment_;
     ComRef<ICoreWebView2Controller> controller_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hull/asset_server.h"
 #include "hull/backend.h"
 
 #include "webview_loader.h"
@@ -23,6 +24,8 @@ struct WebviewHostSetup {
     PageEvents* events = nullptr;
     // Runs a task on the UI thread; replies answered on workers come back through it.
     std::function<void(std::function<void()>)> post;
+    // Answers the requests for the window's asset origin; without it nothing answers there.
+    const AssetServer* assets = nullptr;
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,

@@ -35,7 +35,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview)
         : context_(context), events_(events), webview_(std::move(webview)),
           runtime_version_(installed_runtime_version()),
-          icon_(win32_window::icon_handle(context.default_window_icon)) {
+          icon_(win32_window::icon_handle(context.default_window_icon)),
+          assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
         messages.cbSize = sizeof messages;
         messages.lpfnWndProc = message_procedure;
@@ -209,7 +210,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         WebviewHostSetup host{
             *profile, browser_arguments(settings, false),
             &setup,   &settings,
-            &events_, [this](std::function<void()> task) { post(std::move(task)); }};
+            &events_, [this](std::function<void()> task) { post(std::move(task)); },
+            &assets_};
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};
@@ -273,6 +275,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     WebviewApi webview_;
     std::optional<std::string> runtime_version_;
     HICON icon_;
+    AssetServer assets_; // every window's asset origin answers from it
     HWND message_window_ = nullptr;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
@@ -302,7 +305,7 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
 }
 
 AssetOrigin asset_origin() {
-    return AssetOrigin{"http", "hull.localhost", {}};
+    return AssetOrigin{"http", "hull.localhost", {}, "https"};
 }
 
 std::string_view os_name() {

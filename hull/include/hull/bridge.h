@@ -5,6 +5,8 @@
 #include "hull/page_ref.h"
 #include "hull/permission_gate.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,9 @@ class Bridge {
         AssetOrigin assets;
         const PermissionGate* gate = nullptr;
         Dispatcher* dispatcher = nullptr;
+        // The web views, by label, whose pages are served on another asset origin than
+        // `assets`.
+        std::map<std::string, AssetOrigin, std::less<>> webview_assets{};
     };
 
     explicit Bridge(Parts parts) : parts_(std::move(parts)) {}
@@ -44,6 +49,8 @@ class Bridge {
     void receive(std::string_view message, const CallSender& sender, ReplyChannel::Sink reply);
 
   private:
+    const AssetOrigin& assets_of(std::string_view webview) const;
+
     Parts parts_;
 };
 

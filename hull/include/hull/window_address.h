@@ -13,4 +13,8 @@ namespace hull {
 Url resolve_window_address(std::string_view window_url, const FrontendLocation& frontend,
                            const AssetOrigin& assets);
 
+// The asset origin one window's pages are served on: the platform's secure scheme when the
+// window asks for it and the platform has one, the platform's asset origin otherwise.
+AssetOrigin window_asset_origin(const AssetOrigin& platform, const WindowSettings& window);
+
 } // namespace hull

@@ -24,7 +24,8 @@ void Bridge::receive(std::string_view message, const CallSender& sender, ReplyCh
         std::move(reply),
         sender.window_label,
         sender.page.webview,
-        decide_origin(sender.document_origin, sender.document_url, parts_.frontend, parts_.assets),
+        decide_origin(sender.document_origin, sender.document_url, parts_.frontend,
+                      assets_of(sender.page.webview)),
         {},
         sender.page};
     CommandKey key = CommandKey::parse(request.command);
@@ -39,6 +40,11 @@ void Bridge::receive(std::string_view message, const CallSender& sender, ReplyCh
     request.payload = std::move(*payload);
     request.grants = std::move(verdict.grants);
     parts_.dispatcher->dispatch(key, std::move(request));
+}
+
+const AssetOrigin& Bridge::assets_of(std::string_view webview) const {
+    auto found = parts_.webview_assets.find(webview);
+    return found == parts_.webview_assets.end() ? parts_.assets : found->second;
 }
 
 } // namespace hull

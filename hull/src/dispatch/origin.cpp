@@ -10,9 +10,10 @@ Origin decide_origin(std::string_view document_origin, std::string_view document
     // A serialised origin is scheme, host and port only: anything more is not one.
     if (origin && origin->has_authority && !origin->host.empty() && origin->userinfo.empty() &&
         (origin->path.empty() || origin->path == "/") && !origin->query && !origin->fragment) {
-        bool local = (origin->scheme == assets.scheme && origin->host == assets.host) ||
+        bool served = origin->scheme == assets.scheme && !origin->port;
+        bool local = (served && origin->host == assets.host) ||
                      (frontend && origin->same_origin(*frontend)) ||
-                     (origin->scheme == assets.scheme &&
+                     (served &&
                       std::any_of(assets.protocols.begin(), assets.protocols.end(),
                                   [&](const std::string& protocol) {
                                       return origin->host == protocol + ".localhost";
