@@ -132,13 +132,17 @@ std::string asset_table_source(const Bundle& bundle, const std::string& blob_pat
     }
     std::string out = "// The front end's files, included by the assembler as they were packed.\n"
                       "extern \"C\" const unsigned char solvane_asset_blob[];\n"
+                      // The compiler emits this before any function, in .text; the
+                      // Windows assembler has no .previous to go back with.
                       "#ifdef _WIN32\n#define SOLVANE_ASSET_SECTION \".section .rdata,\\\"dr\\\"\\n\"\n"
+                      "#define SOLVANE_ASSET_END \".text\\n\"\n"
                       "#else\n#define SOLVANE_ASSET_SECTION "
-                      "\".section .rodata.solvane_asset_blob,\\\"a\\\"\\n\"\n#endif\n"
+                      "\".section .rodata.solvane_asset_blob,\\\"a\\\"\\n\"\n"
+                      "#define SOLVANE_ASSET_END \".previous\\n\"\n#endif\n"
                       "__asm__(SOLVANE_ASSET_SECTION " +
                       literal(".globl solvane_asset_blob\n.balign 16\nsolvane_asset_blob:\n"
-                              ".incbin \"" + quoted + "\"\n.previous\n") +
-                      ");\n";
+                              ".incbin \"" + quoted + "\"\n") +
+                      " SOLVANE_ASSET_END);\n";
     out += "const hull::Asset assets[] = {\n";
     for (const BundledFile& file : bundle.files)
         out += "    {" + literal(file.path) + ", {solvane_asset_blob + " +
