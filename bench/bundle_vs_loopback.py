@@ -9,12 +9,11 @@ import json
 import os
 import queue
 import statistics
-import subprocess
 import sys
-import tempfile
 import threading
-import time
 from pathlib import Path
+
+from bench_shell import started_shell, stripped_size
 
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 reports = queue.Queue()
@@ -43,27 +42,11 @@ def serve(port, handler):
 
 
 def painted_after(command):
-    home = tempfile.mkdtemp(prefix="solvane-bench-")
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
-               NO_AT_BRIDGE="1")
-    started = time.time()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with started_shell(command) as (_, started):
         report = reports.get(timeout=120)
         if report.get("parts") is None:
             raise RuntimeError(f"{command[0]}: the page's script did not run")
         return report["paintedEpochMs"] - started * 1000
-    finally:
-        process.kill()
-        process.wait()
-        subprocess.run(["rm", "-rf", home])
-
-
-def stripped_size(path):
-    with tempfile.TemporaryDirectory() as folder:
-        stripped = Path(folder) / path.name
-        subprocess.run(["strip", "-o", str(stripped), str(path)], check=True)
-        return stripped.stat().st_size
 
 
 def main():

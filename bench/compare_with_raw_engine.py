@@ -13,12 +13,11 @@ import json
 import os
 import queue
 import statistics
-import subprocess
 import sys
-import tempfile
 import threading
-import time
 from pathlib import Path
+
+from bench_shell import started_shell, stripped_size
 
 PAGE = (Path(__file__).resolve().parent / "pages" / "roundtrip.html").read_bytes()
 PORT = 47813
@@ -64,12 +63,7 @@ FIGURES = [  # key, label, format
 
 
 def measure(command):
-    home = tempfile.mkdtemp(prefix="solvane-bench-")
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
-               NO_AT_BRIDGE="1")
-    started = time.time()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with started_shell(command) as (process, started):
         report = reports.get(timeout=120)
         if "error" in report:
             raise RuntimeError(f"{command[0]}: {report['error']}")
@@ -78,17 +72,6 @@ def measure(command):
                 "call_p50_ms": report["p50CallMs"], "concurrent_ms": report["concurrentMs"],
                 "to_page_ms": report["toPageMs"], "from_page_ms": report["fromPageMs"],
                 "event_ms": report.get("perEventMs"), "burst": report.get("burstPerSecond")}
-    finally:
-        process.kill()
-        process.wait()
-        subprocess.run(["rm", "-rf", home])
-
-
-def stripped_size(path):
-    with tempfile.TemporaryDirectory() as folder:
-        stripped = Path(folder) / path.name
-        subprocess.run(["strip", "-o", str(stripped), str(path)], check=True)
-        return stripped.stat().st_size
 
 
 def main():
