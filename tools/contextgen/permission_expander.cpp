@@ -165,11 +165,15 @@ void validate_patterns(const Node& where, const std::vector<std::string>& source
             where.fail(compiled.error());
 }
 
-std::string pattern_list(const std::vector<std::string>& sources) {
-    std::string code = "{";
-    for (const std::string& source : sources)
-        code += "compile_pattern(" + literal(source) + "), ";
-    return code + "}";
+// A list as the program's rows take it: each item ended by a line break.
+std::string lines(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        if (item.find('\n') != std::string::npos)
+            throw InputError("`" + item + "` holds a line break");
+        text += item + '\n';
+    }
+    return literal(text);
 }
 
 std::string json_list(const std::vector<nlohmann::json>& values) {
@@ -179,64 +183,51 @@ std::string json_list(const std::vector<nlohmann::json>& values) {
     return code + "}";
 }
 
-std::string emit_grants(const std::string& table,
-                        const std::map<std::string, std::vector<Grant>>& grants) {
-    std::string code;
-    for (const auto& [key, list] : grants) {
-        for (const Grant& grant : list) {
-            std::string context =
-                grant.local
-                    ? "hull::GrantContext{true, std::nullopt}"
-                    : "hull::GrantContext{false, " +
-                          (grant.remote_urls.empty()
-                               ? std::string("std::nullopt")
-                               : "compile_pattern(" + literal(grant.remote_urls.front()) + ")") +
-                          "}";
-            code += "    authority." + table + "[" + literal(key) +
-                    "].push_back(hull::CommandGrant{" + context + ", " +
-                    pattern_list(grant.windows) + ", " + pattern_list(grant.webviews) +
-                    ", std::nullopt});\n";
-        }
-    }
-    return code;
+std::string json_array(const std::optional<std::vector<nlohmann::json>>& values) {
+    return values ? literal(nlohmann::json(*values).dump()) : "nullptr";
+}
+
+// An array of rows, or an empty span where there are none (C++ has no empty arrays).
+std::string rows(const std::string& type, const std::string& name,
+                 const std::vector<std::string>& items) {
+    if (items.empty())
+        return "    constexpr std::span<" + type + " const> " + name + ";\n";
+    std::string code = "    static constexpr " + type + " " + name + "[] = {\n";
+    for (const std::string& item : items)
+        code += "        " + item + ",\n";
+    return code + "    };\n";
+}
+
+std::string emit_grants(const Expansion& expansion) {
+    std::vector<std::string> items;
+    for (const auto* table : {&expansion.allowed, &expansion.denied})
+        for (const auto& [key, list] : *table)
+            for (const Grant& grant : list)
+                items.push_back(
+                    std::string("{") + (table == &expansion.denied ? "true" : "false") + ", " +
+                    literal(key) + ", " + (grant.local ? "true" : "false") + ", " +
+                    (grant.local || grant.remote_urls.empty() ? std::string("nullptr")
+                                                             : literal(grant.remote_urls.front())) +
+                    ", " + lines(grant.windows) + ", " + lines(grant.webviews) + "}");
+    return rows("hull::GrantRow", "grants", items) + "    hull::add_grants(authority, grants);\n";
 }
 
 std::string emit_catalogue(const std::map<std::string, Manifest>& catalogue) {
-    std::string code;
+    std::vector<std::string> facilities, permissions, sets;
     for (const auto& [key, manifest] : catalogue) {
-        code += "    {\n        hull::PermissionManifest& manifest = authority.catalogue[" +
-                literal(key) + "];\n";
-        for (const auto& [identifier, permission] : manifest.permissions) {
-            code += "        manifest.permissions.emplace(" + literal(identifier) +
-                    ", hull::PermissionEntry{" + literal(identifier) + ", {";
-            for (const auto& command : permission.allow)
-                code += literal(command) + ", ";
-            code += "}, {";
-            for (const auto& command : permission.deny)
-                code += literal(command) + ", ";
-            code += "}, std::nullopt, ";
-            code += permission.scope_allow
-                        ? "std::vector<nlohmann::json>" + json_list(*permission.scope_allow)
-                        : "std::nullopt";
-            code += ", ";
-            code += permission.scope_deny
-                        ? "std::vector<nlohmann::json>" + json_list(*permission.scope_deny)
-                        : "std::nullopt";
-            code += ", std::nullopt, std::nullopt});\n";
-        }
-        for (const auto& [name, members] : manifest.sets) {
-            std::string group = "hull::PermissionGroup{" + literal(name) + ", \"\", {";
-            for (const auto& member : members)
-                group += literal(member) + ", ";
-            group += "}}";
-            if (name == "default")
-                code += "        manifest.default_set = " + group + ";\n";
-            else
-                code += "        manifest.sets.emplace(" + literal(name) + ", " + group + ");\n";
-        }
-        code += "    }\n";
+        facilities.push_back(literal(key));
+        for (const auto& [identifier, permission] : manifest.permissions)
+            permissions.push_back("{" + literal(key) + ", " + literal(identifier) + ", " +
+                                  lines(permission.allow) + ", " + lines(permission.deny) + ", " +
+                                  json_array(permission.scope_allow) + ", " +
+                                  json_array(permission.scope_deny) + "}");
+        for (const auto& [name, members] : manifest.sets)
+            sets.push_back("{" + literal(key) + ", " + literal(name) + ", " + lines(members) + "}");
     }
-    return code;
+    return rows("const char*", "facilities", facilities) +
+           rows("hull::CatalogueRow", "permissions", permissions) +
+           rows("hull::CatalogueSetRow", "sets", sets) +
+           "    hull::add_catalogue(authority, facilities, permissions, sets);\n";
 }
 
 } // namespace
@@ -288,8 +279,7 @@ std::string expand_permissions(const std::vector<CatalogueFile>& catalogues,
     }
 
     std::string code = emit_catalogue(catalogue);
-    code += emit_grants("allowed", expansion.allowed);
-    code += emit_grants("denied", expansion.denied);
+    code += emit_grants(expansion);
     for (const auto& [facility, scope] : expansion.scopes)
         code += "    authority.facility_scopes.emplace(" + literal(facility) +
                 ", hull::ScopeEntries{" + json_list(scope.first) + ", " + json_list(scope.second) +

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,38 @@ struct PermissionAuthority {
     std::map<std::string, ScopeEntries, std::less<>> facility_scopes;
     bool app_manifest_present = false;
 };
+
+// The permission data as the build writes them: plain rows that the program turns into the
+// authority's maps at start, so that the generated context is a table rather than code per
+// entry. Lists are lines of text; a scope is the text of a JSON array, or null for none.
+struct CatalogueRow {
+    const char* facility;
+    const char* identifier;
+    const char* allowed;
+    const char* denied;
+    const char* scope_allow;
+    const char* scope_deny;
+};
+struct CatalogueSetRow {
+    const char* facility;
+    const char* name; // "default" is the facility's default set
+    const char* members;
+};
+struct GrantRow {
+    bool denied; // the denied table, else the allowed one
+    const char* command;
+    bool local;
+    const char* remote_url; // null: none
+    const char* windows;
+    const char* webviews;
+};
+
+// Adds every facility (each with an entry, even an empty one), its permissions and its sets to
+// the catalogue.
+void add_catalogue(PermissionAuthority& authority, std::span<const char* const> facilities,
+                   std::span<const CatalogueRow> permissions, std::span<const CatalogueSetRow> sets);
+// Adds the grants to their tables, in order, compiling their patterns.
+void add_grants(PermissionAuthority& authority, std::span<const GrantRow> grants);
 
 // The catalogue key reserved for the application's own commands.
 inline constexpr std::string_view app_acl_key = "__app-acl__";
