@@ -7,6 +7,7 @@
 
 #include "asset_requests.h"
 #include "com_handler.h"
+#include "devtools_console.h"
 #include "environment_options.h"
 #include "hresult_text.h"
 #include "message_pump.h"
@@ -272,6 +273,11 @@ class Session final : public std::enable_shared_from_this<Session> {
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;
+        if (setup_.print_console)
+            if (auto printing = check(print_console(webview_, subscriptions_),
+                                      "print the page's console");
+                !printing)
+                return printing;
         return serve_assets();
     }
 

@@ -26,6 +26,8 @@ struct WebviewHostSetup {
     std::function<void(std::function<void()>)> post;
     // Answers the requests for the window's asset origin; without it nothing answers there.
     const AssetServer* assets = nullptr;
+    // A development build prints the pages' console messages on standard output.
+    bool print_console = false;
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,

@@ -212,6 +212,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             &setup,   &settings,
             &events_, [this](std::function<void()> task) { post(std::move(task)); },
             &assets_};
+        host.print_console = context_.config.build.development;
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};
