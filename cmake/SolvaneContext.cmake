@@ -25,7 +25,7 @@ function(solvane_add_context target)
             --mode ${arg_MODE}
             --capability ${capability}
             ${catalogue_arguments}
-            --icon ${PROJECT_SOURCE_DIR}/icons/128x128.png
+            --icon ${SOLVANE_WINDOW_ICON}
             --frontend-url "${arg_FRONTEND_URL}"
             --include hull/app_context.h
             --include hull/scripts.h
@@ -37,7 +37,7 @@ function(solvane_add_context target)
             --depfile ${folder}/context.d
             ${arg_ARGUMENTS}
     DEPENDS contextgen ${arg_CONFIG} ${capability} ${catalogues}
-            ${PROJECT_SOURCE_DIR}/icons/128x128.png ${arg_DEPENDS}
+            ${SOLVANE_WINDOW_ICON} ${arg_DEPENDS}
     DEPFILE ${folder}/context.d
     COMMENT "Generating ${target} from ${arg_CONFIG}"
     VERBATIM)

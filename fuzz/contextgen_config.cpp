@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string_view(reinterpret_cast<const char*>(data), size), file);
         auto config = contextgen::read_config(contextgen::Node(json, file, ""), std::nullopt,
                                               contextgen::BuildMode::release);
-        (void)contextgen::windows_resource_script(config, "solvane.manifest");
+        (void)contextgen::windows_resource_script(config, "solvane.manifest", "icon.ico");
     } catch (const contextgen::InputError& error) {
         std::string_view text = error.what();
         fuzz::require(text.starts_with(file + ": ") || text.starts_with("windows resources: "),

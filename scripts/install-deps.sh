@@ -5,13 +5,13 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev nlohmann-json3-dev
-       zlib1g-dev)
+       zlib1g-dev librsvg2-bin icoutils)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core
          fonts-dejavu-core)
 # libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.
 fuzzing=(clang-16 libclang-rt-16-dev)
-windows=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev libz-mingw-w64-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
+windows=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev librsvg2-bin icoutils libz-mingw-w64-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth
          xdotool x11-utils imagemagick python3 nodejs)
 packaging=(dpkg-dev file rpm nsis wixl)
 packaging_checks=(lintian desktop-file-utils appstream msitools iproute2)

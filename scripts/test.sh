@@ -16,7 +16,8 @@ cmake --build "$root/build"
 
 # Without the .NET SDK the Windows build cannot be made; outside CI that skips it, in CI it fails.
 if command -v dotnet >/dev/null || [[ "${CI:-}" == true ]]; then
-  "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON
+  # The same configure arguments as the package tests give, so that they build nothing again.
+  "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=ON -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/"
   (cd "$root/build-windows" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@")
 else
   echo "Skipping the Windows build and its tests: install the .NET SDK (\`dotnet\`) to run them." >&2

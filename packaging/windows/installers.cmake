@@ -5,19 +5,6 @@ install(TARGETS solvane RUNTIME DESTINATION .)
 # The web view runtime's loader, which the program loads from its own folder at start.
 install(FILES ${SOLVANE_WEBVIEW2_LOADER} DESTINATION .)
 
-# The icon for the installers and the uninstall entry: the .ico of the configuration's icon list.
-string(JSON icon_count LENGTH "${config}" packaging icons)
-math(EXPR last_icon "${icon_count} - 1")
-foreach(index RANGE ${last_icon})
-  string(JSON icon GET "${config}" packaging icons ${index})
-  if(icon MATCHES "\\.ico$")
-    set(windows_icon ${PROJECT_SOURCE_DIR}/${icon})
-  endif()
-endforeach()
-if(NOT windows_icon)
-  message(FATAL_ERROR "${SOLVANE_CONFIG} lists no .ico under packaging.icons")
-endif()
-
 # `installers`: the NSIS installer and the MSI, made on this machine with makensis and wixl.
 add_custom_target(installers
   COMMAND ${CMAKE_COMMAND}
@@ -30,8 +17,8 @@ add_custom_target(installers
           -DVERSION=${version}
           -DIDENTIFIER=${identifier}
           -DVENDOR=${vendor}
-          -DICON=${windows_icon}
+          -DICON=${SOLVANE_WINDOWS_ICON}
           -P ${CMAKE_CURRENT_LIST_DIR}/make_installers.cmake
-  DEPENDS solvane
+  DEPENDS solvane solvane_icons
   COMMENT "Making the NSIS installer and the MSI"
   VERBATIM)

@@ -52,6 +52,7 @@ class Bundle(ShellTest):
         self.assertNotIn("error", report)
         self.assertEqual(report["href"], "hull://localhost/index.html")
         self.assertEqual(report["greet"], "Hello, vite! This greeting comes from solvane's native side!")
+        self.assertEqual(report["bundleType"], "unknown")
         self.assertEqual(report["add"], 42)
         self.assertEqual(report["image"], [3, 2])
         self.assertTrue(report["font"])

@@ -10,7 +10,7 @@ WINE = Path(os.environ.get("WINE_RUNNER", ROOT / "scripts" / "wine-run.sh"))
 
 IDENTIFIER = "com.ruvo.solvane"
 VERSION = "0.1.0"
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 
 

@@ -1,16 +1,20 @@
 """The product's names come from the configuration file alone: a DEB built from a copy of it with
-another product name, identifier and executable name is named after them, holds no path of the
-original's, and installs beside the original without a file of either in the other's way."""
+another product name, identifier, executable name and icon is named after them, holds no path of
+the original's, and installs beside the original without a file of either in the other's way. It
+carries its front end inside the program (the Vite-built one of the end-to-end tests), which runs
+from the installed package with no server at any front-end address."""
 import json
 import os
 import shutil
 import subprocess
+import struct
 import sys
 import tempfile
 import unittest
+import zlib
 from pathlib import Path
 
-from product import BUILD, ROOT, VERSION, installed_files
+from product import BUILD, ICON_SIZES, ROOT, VERSION, installed_files, png_size
 
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
@@ -23,6 +27,17 @@ IDENTIFIER = "org.quillwort.viewer"
 EXECUTABLE = "quillwort-viewer"
 ORIGINAL_DEB = BUILD / f"solvane_{VERSION}_amd64.deb"
 RENAMED_DEB = RENAMED_BUILD / f"{EXECUTABLE}_{VERSION}_amd64.deb"
+ICON = "quillwort.png"  # beside the configuration file
+VITE_FRONT_END = BUILD / "tests" / "vite-app" / "dist"  # built by the test build
+
+
+def solid_png(size, rgba):
+    """A PNG of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = (b"\0" + bytes(rgba) * size) * size
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def run(*command, **kwargs):
@@ -31,26 +46,33 @@ def run(*command, **kwargs):
 
 
 def renamed_configuration():
-    """The shipped configuration with the product's names replaced, and nothing else."""
+    """The shipped configuration with the product's names and its icon replaced, and the Vite
+    front end packed in instead of a front-end address."""
     config = json.loads((ROOT / "config" / "solvane.conf.json").read_text())
     config.update(productName=PRODUCT, identifier=IDENTIFIER, mainBinaryName=EXECUTABLE)
     config["package"]["name"] = EXECUTABLE
     for window in config["app"]["windows"]:
         window["title"] = PRODUCT
-    config["build"].update(frontendUrl="https://quillwort.example/", devUrl="https://quillwort.example/")
+    config["build"] = {"frontendDist": str(VITE_FRONT_END), "devUrl": "https://quillwort.example/"}
+    config["packaging"]["icons"] = [ICON]
     return json.dumps(config, indent=2) + "\n"
 
 
 def build_renamed_deb():
     """Builds the renamed product's DEB as the package tests build the original's: loopback
     front end, no tests. The copy is rewritten only when it changed, so a rerun builds nothing."""
+    if not (VITE_FRONT_END / "index.html").is_file():
+        raise RuntimeError(f"{VITE_FRONT_END} is missing: build the tests in {BUILD} first")
     RENAMED_BUILD.mkdir(parents=True, exist_ok=True)
     config = RENAMED_BUILD / "renamed.conf.json"
     text = renamed_configuration()
     if not config.exists() or config.read_text() != text:
         config.write_text(text)
+    icon = RENAMED_BUILD / ICON
+    if not icon.exists():
+        icon.write_bytes(solid_png(512, (200, 60, 30, 255)))
     for step in (["cmake", "-S", ROOT, "-B", RENAMED_BUILD, "-G", "Ninja", "-DSOLVANE_BUILD_TESTS=OFF",
-                  f"-DSOLVANE_CONFIG={config}", "-DSOLVANE_FRONTEND_URL=http://127.0.0.1:47813/"],
+                  f"-DSOLVANE_CONFIG={config}", "-USOLVANE_FRONTEND_URL"],
                  ["cmake", "--build", RENAMED_BUILD],
                  ["cpack", "-G", "DEB"]):
         result = subprocess.run([str(part) for part in step], cwd=RENAMED_BUILD, capture_output=True, text=True)
@@ -94,6 +116,15 @@ class RenamedDeb(unittest.TestCase):
             self.assertEqual({key: entry[key] for key in ("Name", "Exec", "Icon", "StartupWMClass")},
                              {"Name": PRODUCT, "Exec": EXECUTABLE, "Icon": IDENTIFIER,
                               "StartupWMClass": EXECUTABLE})
+            # Its icons are drawn from its own image, at every size.
+            original = Path(tempfile.mkdtemp(prefix="original-deb-"))
+            self.addCleanup(shutil.rmtree, original)
+            run("dpkg-deb", "-x", ORIGINAL_DEB, original)
+            for size in ICON_SIZES:
+                theme = f"usr/share/icons/hicolor/{size}x{size}/apps"
+                icon = unpacked / theme / f"{IDENTIFIER}.png"
+                self.assertEqual(png_size(icon), (size, size))
+                self.assertNotEqual(icon.read_bytes(), (original / theme / "com.ruvo.solvane.png").read_bytes())
             metainfo = (unpacked / f"usr/share/metainfo/{IDENTIFIER}.metainfo.xml").read_text()
             self.assertIn(f"<id>{IDENTIFIER}</id>", metainfo)
             self.assertIn(f"<binary>{EXECUTABLE}</binary>", metainfo)
@@ -126,12 +157,18 @@ class RenamedDeb(unittest.TestCase):
             # dpkg refuses a package that would overwrite another's file.
             run("dpkg", "-i", ORIGINAL_DEB)
             run("dpkg", "-i", RENAMED_DEB)
-            site = Site("package.html")
+            # Only the address the page reports to answers: the front end comes from the program.
+            site = Site("package.html", serve_front_end=False)
             self.addCleanup(site.close)
             shell = Shell(executable=f"/usr/bin/{EXECUTABLE}")
             self.addCleanup(shell.stop)
+            report = site.report("vite")
+            self.assertNotIn("error", report)
+            self.assertEqual(report["href"], "hull://localhost/index.html")
             # An answer at all means the extension was found in the renamed library folder.
-            self.assertEqual(site.report("package")["bundleType"], {"ok": True, "value": "deb"})
+            self.assertEqual(report["bundleType"], "deb")
+            self.assertEqual(report["greet"], "Hello, vite! This greeting comes from solvane's native side!")
+            self.assertEqual((report["add"], report["image"], report["font"]), (42, [3, 2], True))
             windows = xwindow.find(PRODUCT, pid=shell.process.pid)
             self.assertEqual(len(windows), 1)
             window_class = run("xprop", "-id", windows[0], "WM_CLASS").split("=", 1)[1]

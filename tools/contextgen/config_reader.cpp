@@ -292,7 +292,7 @@ std::string emit_install_mode(const Node& mode) {
 
 // Only the web-view runtime's mode reaches the program; the rest is checked for the packages'
 // sake.
-std::string emit_packaging(const Node& packaging, std::vector<std::string>& icons) {
+std::string emit_packaging(const Node& packaging) {
     packaging.allow_only({"active", "targets", "icons", "windows", "linux", "macOS", "iOS",
                           "android", "fileAssociations", "resources"});
     std::string code;
@@ -301,7 +301,7 @@ std::string emit_packaging(const Node& packaging, std::vector<std::string>& icon
     if (auto targets = packaging.find("targets"))
         targets->strings();
     if (auto list = packaging.find("icons"))
-        icons = list->strings();
+        list->strings();
     if (auto windows = packaging.find("windows")) {
         windows->allow_only({"webviewInstallMode"});
         if (auto mode = windows->find("webviewInstallMode"))
@@ -396,7 +396,7 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
 
     code += emit_build(root.at("build"), frontend_override, mode, out);
     if (auto packaging = root.find("packaging"))
-        code += emit_packaging(*packaging, out.icons);
+        code += emit_packaging(*packaging);
     if (auto facilities = root.find("facilities"))
         for (const auto& [name, settings] : facilities->members())
             code += "    config.facility_settings.emplace(" + literal(name) +

@@ -14,7 +14,6 @@ struct ConfigCode {
     std::string product_name;
     std::string version;
     std::string identifier;
-    std::vector<std::string> icons; // the packaging icon list, as written
     std::optional<std::string> frontend_folder; // the pages to bundle, as written
 };
 

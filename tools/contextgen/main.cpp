@@ -28,6 +28,7 @@ struct Options {
     std::string output;
     std::optional<std::string> windows_resources;
     std::string manifest;
+    std::string windows_icon;
     contextgen::BuildMode mode = contextgen::BuildMode::release;
     std::string asset_blob;
     std::optional<std::string> depfile;
@@ -38,7 +39,7 @@ struct Options {
               << "usage: contextgen --config FILE --capability FILE... --catalogue FILE... "
                  "[--icon PNG] [--frontend-url URL] [--include HEADER]... "
                  "[--global-script EXPRESSION]... --output FILE "
-                 "[--windows-resources RC --manifest FILE] [--mode release|development] "
+                 "[--windows-resources RC --manifest FILE --windows-icon ICO] [--mode release|development] "
                  "--asset-blob FILE [--depfile FILE]\n";
     std::exit(2);
 }
@@ -71,6 +72,8 @@ Options parse_options(int argc, char** argv) {
             options.windows_resources = value;
         else if (flag == "--manifest")
             options.manifest = value;
+        else if (flag == "--windows-icon")
+            options.windows_icon = value;
         else if (flag == "--mode") {
             if (value != "release" && value != "development")
                 usage("--mode is release or development");
@@ -190,7 +193,8 @@ void generate(const Options& options) {
     }
     if (options.windows_resources)
         write(*options.windows_resources,
-              contextgen::windows_resource_script(config, options.manifest));
+              contextgen::windows_resource_script(config, options.manifest,
+                                                     options.windows_icon));
 }
 
 } // namespace

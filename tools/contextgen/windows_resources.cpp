@@ -4,8 +4,6 @@
 
 #include "hull/app_context.h"
 
-#include <algorithm>
-
 namespace contextgen {
 namespace {
 
@@ -25,10 +23,9 @@ std::string rc_string(const std::string& text) {
 
 } // namespace
 
-std::string windows_resource_script(const ConfigCode& config, const std::string& manifest) {
-    auto icon = std::find_if(config.icons.begin(), config.icons.end(),
-                             [](const std::string& path) { return path.ends_with(".ico"); });
-    if (icon == config.icons.end()) fail("the packaging icon list names no .ico file");
+std::string windows_resource_script(const ConfigCode& config, const std::string& manifest,
+                                    const std::string& icon) {
+    if (icon.empty()) fail("no icon file was given");
     auto version = hull::SemanticVersion::parse(config.version);
     if (!version) fail(version.error());
     // The company is the middle part of the reverse-domain identifier.
@@ -41,7 +38,7 @@ std::string windows_resource_script(const ConfigCode& config, const std::string&
     return "// Generated from the configuration. Do not edit.\n"
            "#include <windows.h>\n\n"
            "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\n\n"
-           "32512 ICON " + rc_string(*icon) + "\n\n"
+           "32512 ICON " + rc_string(icon) + "\n\n"
            "1 VERSIONINFO\n"
            "FILEVERSION " + numbers + "\n"
            "PRODUCTVERSION " + numbers + "\n"

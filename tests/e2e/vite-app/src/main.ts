@@ -34,6 +34,7 @@ async function collect(): Promise<Record<string, unknown>> {
   const sheet = document.querySelector<HTMLLinkElement>('link[rel=stylesheet]')!.href;
   results.files = await Promise.all([location.href, script, sheet, fontUrl, wasmUrl, pixelUrl].map(load));
   results.greet = await window.__HULL__!.core.invoke<string>('greet', { name: 'vite' });
+  results.bundleType = await window.__HULL__!.core.invoke<string>('plugin:app|bundle_type');
   return results;
 }
 
