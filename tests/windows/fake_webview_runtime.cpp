@@ -235,6 +235,12 @@ HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status,
 
 hull::WebviewApi FakeRuntime::api() {
     return hull::WebviewApi{
+        [this](PCWSTR browser_folder, LPWSTR* answer) {
+            version_asked.emplace_back(browser_folder ? std::optional<std::wstring>(browser_folder)
+                                                      : std::nullopt);
+            *answer = version ? copy_out(*version) : nullptr;
+            return version_result;
+        },
         [this](PCWSTR browser_folder, PCWSTR user_data_folder,
                ICoreWebView2EnvironmentOptions* options,
                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {

@@ -447,6 +447,12 @@ class FakeRuntime {
     FakeWebview webview;
     FakeSettings settings;
 
+    // What the loader's version query answers, and the browser folder of each query (none for
+    // the installed runtime).
+    std::optional<std::wstring> version = L"120.0.2210.91";
+    HRESULT version_result = S_OK;
+    std::vector<std::optional<std::wstring>> version_asked;
+
     HRESULT start_result = S_OK;       // what starting the runtime answers at once
     HRESULT environment_result = S_OK; // what the environment's completion reports
     HRESULT controller_result = S_OK;  // what the controller's completion reports

@@ -34,7 +34,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
   public:
     Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview)
         : context_(context), events_(events), webview_(std::move(webview)),
-          runtime_version_(installed_runtime_version()),
+          runtime_version_(installed_runtime_version(webview_)),
           icon_(win32_window::icon_handle(context.default_window_icon)),
           assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
@@ -299,8 +299,10 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
         return Error{"cannot enter a single-threaded apartment: " + hresult_text(apartment)};
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     auto webview = load_webview_loader();
-    if (!webview)
+    if (!webview) {
+        show_missing_loader_message(webview.error());
         return Error{webview.error()};
+    }
     return make_win32_backend(context, events, std::move(*webview));
 }
 
