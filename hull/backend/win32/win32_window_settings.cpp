@@ -90,6 +90,31 @@ Result<HWND> build_window(const WindowSettings& settings, const std::wstring& cl
     return window;
 }
 
+WindowSettings popup_settings(const WindowSettings& opener, std::string label, std::string title,
+                              std::optional<platform::Size> size) {
+    WindowSettings popup;
+    popup.label = std::move(label);
+    popup.create = false;
+    popup.parent = opener.label;
+    popup.title = std::move(title);
+    if (size) {
+        popup.width = static_cast<double>(size->width);
+        popup.height = static_cast<double>(size->height);
+    }
+    popup.user_agent = opener.user_agent;
+    popup.drag_drop_enabled = opener.drag_drop_enabled;
+    popup.incognito = opener.incognito;
+    popup.data_directory = opener.data_directory;
+    popup.additional_browser_args = opener.additional_browser_args;
+    popup.proxy_url = opener.proxy_url;
+    popup.zoom_hotkeys_enabled = opener.zoom_hotkeys_enabled;
+    popup.use_https_scheme = opener.use_https_scheme;
+    popup.devtools = opener.devtools;
+    popup.background_color = opener.background_color;
+    popup.javascript_disabled = opener.javascript_disabled;
+    return popup;
+}
+
 int show_command(const WindowSettings& settings) {
     return !settings.visible    ? SW_HIDE
            : settings.maximized ? SW_SHOWMAXIMIZED

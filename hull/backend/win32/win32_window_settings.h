@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hull/app_context.h"
+#include "hull/platform/types.h"
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
@@ -23,6 +24,12 @@ void register_window_class(const std::wstring& name, WNDPROC procedure, HICON ic
 // window procedure receives as the window's creation parameter.
 Result<HWND> build_window(const WindowSettings& settings, const std::wstring& class_name,
                           HWND parent, void* creator);
+
+// A popup's settings: a window of its own under `label`, owned by its opener's window, sized
+// as its page asked, titled `title` until its page names it, and with the opener's web view
+// settings, so that its web view can take the opener's page.
+WindowSettings popup_settings(const WindowSettings& opener, std::string label, std::string title,
+                              std::optional<platform::Size> size);
 
 // How the window is first shown: hidden, maximised, activated or not.
 int show_command(const WindowSettings& settings);
