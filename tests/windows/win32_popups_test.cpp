@@ -138,8 +138,7 @@ TEST_F(Win32Popups, APopupClosedWithCallsPendingDropsTheirReplies) {
     NewWindowArgs request(L"https://app.example/other.html");
     request_from_main(request);
     doubles::FakeWebview& popup = runtime_.views[0].webview;
-    popup.post(L"https://app.example/other.html",
-               L"1:https://app.example\nKEY");
+    popup.post(L"https://app.example/other.html", L"1:https://app.example\nKEY");
     ASSERT_EQ(events_.calls.size(), 1u);
     EXPECT_EQ(events_.calls[0].sender.window_label, "main-popup-1");
     EXPECT_EQ(events_.calls[0].sender.page.webview, "main-popup-1");

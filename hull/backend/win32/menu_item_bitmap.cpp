@@ -33,8 +33,8 @@ HBITMAP menu_item_bitmap(const RgbaImage& image, int size) {
             std::uint64_t red = 0, green = 0, blue = 0, alpha = 0;
             for (std::uint32_t row = top; row < bottom; ++row)
                 for (std::uint32_t column = left; column < right; ++column) {
-                    const std::uint8_t* pixel = &image.pixels[(std::size_t{row} * image.width +
-                                                               column) * 4];
+                    const std::uint8_t* pixel =
+                        &image.pixels[(std::size_t{row} * image.width + column) * 4];
                     red += pixel[0] * pixel[3];
                     green += pixel[1] * pixel[3];
                     blue += pixel[2] * pixel[3];

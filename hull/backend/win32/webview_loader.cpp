@@ -7,10 +7,10 @@
 namespace hull {
 namespace {
 
-template <class Function> Result<Function> entry_point(HMODULE loader, const char* name,
-                                                      const std::wstring& path) {
-    if (auto found = reinterpret_cast<Function>(
-            reinterpret_cast<void*>(GetProcAddress(loader, name))))
+template <class Function>
+Result<Function> entry_point(HMODULE loader, const char* name, const std::wstring& path) {
+    if (auto found =
+            reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loader, name))))
         return found;
     return Error{narrow(path) + " lacks " + name + ": " + system_error_text(GetLastError())};
 }
@@ -29,8 +29,8 @@ Result<WebviewApi> load_webview_loader() {
     using CreateEnvironment =
         HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
-    auto version = entry_point<AvailableVersion>(
-        loader, "GetAvailableCoreWebView2BrowserVersionString", path);
+    auto version =
+        entry_point<AvailableVersion>(loader, "GetAvailableCoreWebView2BrowserVersionString", path);
     if (!version)
         return Error{version.error()};
     auto create =

@@ -196,14 +196,16 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             return Error{built.error()};
         HWND window = *built;
 
-        if (auto created = create_host(window, settings, std::move(own_settings), setup,
-                                       std::move(answers));
+        if (auto created =
+                create_host(window, settings, std::move(own_settings), setup, std::move(answers));
             !created) {
             // Not a window closing: it is forgotten first, so no events and no exit request.
             std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
             DestroyWindow(window);
             return created;
         }
+        if (settings.fullscreen)
+            win32_window::toggle_fullscreen(window, find(window)->before_fullscreen);
         ShowWindow(window, win32_window::show_command(settings));
         UpdateWindow(window);
         return success();
@@ -221,10 +223,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             std::string title = asked.address.empty() || asked.address == "about:blank"
                                     ? context_.config.product_name.value_or(context_.package.name)
                                     : asked.address;
-            auto settings = std::make_unique<WindowSettings>(
-                win32_window::popup_settings(*owner->settings,
-                                             opener + "-popup-" + std::to_string(++last_popup_),
-                                             std::move(title), asked.size));
+            auto settings = std::make_unique<WindowSettings>(win32_window::popup_settings(
+                *owner->settings, opener + "-popup-" + std::to_string(++last_popup_),
+                std::move(title), asked.size));
             const WindowSettings& kept = *settings;
             open(kept, std::move(settings), owner->page, std::move(pending));
         });
@@ -247,9 +248,12 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         if (!profile)
             return Error{profile.error()};
         WebviewHostSetup host{
-            *profile, browser_arguments(settings, false),
-            &added.page, &settings,
-            &events_, [this](std::function<void()> task) { post(std::move(task)); },
+            *profile,
+            browser_arguments(settings, false),
+            &added.page,
+            &settings,
+            &events_,
+            [this](std::function<void()> task) { post(std::move(task)); },
             &assets_,
             [this, label = settings.label](const NewWindowAsked& asked,
                                            std::shared_ptr<PendingWindow> pending) {
