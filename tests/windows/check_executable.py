@@ -136,7 +136,7 @@ class Executable(unittest.TestCase):
 
     def test_needs_no_dll_beside_the_system_ones(self):
         system = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
-                  "comctl32.dll", "bcrypt.dll", "msvcrt.dll", "shcore.dll"}
+                  "comctl32.dll", "bcrypt.dll", "msvcrt.dll", "shcore.dll", "dwmapi.dll"}
         self.assertLessEqual(set(self.pe.imported_dlls()), system)
 
     def test_holds_exactly_the_expected_resources(self):

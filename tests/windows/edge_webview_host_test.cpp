@@ -447,7 +447,7 @@ TEST_F(EdgeWebviewHost, RepliesBytesAsBase64TextOverTheTextChannel) {
               (std::vector<std::string>{bytes_reply(4, "AH+A/w=="), bytes_reply(5, "")}));
 }
 
-TEST_F(EdgeWebviewHost, OpensNoSecondWindowForANewWindowRequest) {
+TEST_F(EdgeWebviewHost, AHostThatCannotOpenWindowsAnswersANewWindowRequestWithNone) {
     auto host = created();
     doubles::NewWindowArgs request;
     runtime().webview.new_window.raise(&runtime().webview, &request);

@@ -179,8 +179,29 @@ std::optional<AnsweredRequest> FakeWebview::request(const std::wstring& uri,
 }
 
 HRESULT FakeController::get_CoreWebView2(ICoreWebView2** value) {
-    *value = runtime_.webview.lend();
+    *value = webview_.lend();
     return S_OK;
+}
+
+HRESULT FakeWebview::get_DocumentTitle(LPWSTR* value) {
+    *value = copy_out(title_);
+    return S_OK;
+}
+
+bool FakeWebview::released() const {
+    return references() == 0 && messages.size() == 0 && content_loading.size() == 0 &&
+           new_window.size() == 0 && frame_created.size() == 0 && resource_requested.size() == 0 &&
+           title_changed.size() == 0 && close_requested.size() == 0;
+}
+
+HRESULT NewWindowArgs::get_Uri(LPWSTR* value) {
+    *value = copy_out(address_);
+    return S_OK;
+}
+
+HRESULT NewWindowArgs::get_WindowFeatures(ICoreWebView2WindowFeatures** value) {
+    *value = features_ ? features_->lend() : nullptr;
+    return features_ ? S_OK : E_NOTIMPL;
 }
 
 HRESULT
@@ -195,10 +216,13 @@ HRESULT FakeEnvironment::CreateCoreWebView2ControllerWithOptions(
     runtime_.log.push_back("controller");
     runtime_.controller_parent = parent;
     options->get_IsInPrivateModeEnabled(&runtime_.controller_private_mode);
+    FakeController* controller = &runtime_.controller;
+    if (runtime_.separate_views && ++made_ > 1)
+        controller = &runtime_.views.emplace_back(runtime_).controller;
     handler->AddRef();
-    later([this, handler] {
+    later([this, handler, controller] {
         HRESULT result = runtime_.controller_result;
-        handler->Invoke(result, SUCCEEDED(result) ? &runtime_.controller : nullptr);
+        handler->Invoke(result, SUCCEEDED(result) ? controller : nullptr);
         handler->Release();
     });
     return S_OK;
@@ -235,6 +259,12 @@ HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status,
 
 hull::WebviewApi FakeRuntime::api() {
     return hull::WebviewApi{
+        [this](PCWSTR browser_folder, LPWSTR* answer) {
+            version_asked.emplace_back(browser_folder ? std::optional<std::wstring>(browser_folder)
+                                                      : std::nullopt);
+            *answer = version ? copy_out(*version) : nullptr;
+            return version_result;
+        },
         [this](PCWSTR browser_folder, PCWSTR user_data_folder,
                ICoreWebView2EnvironmentOptions* options,
                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
@@ -265,10 +295,11 @@ hull::WebviewApi FakeRuntime::api() {
 
 bool FakeRuntime::all_released() const {
     return environment.references() == 0 && controller_options.references() == 0 &&
-           controller.references() == 0 && webview.references() == 0 &&
-           settings.references() == 0 && webview.messages.size() == 0 &&
-           webview.content_loading.size() == 0 && webview.new_window.size() == 0 &&
-           webview.frame_created.size() == 0 && webview.resource_requested.size() == 0 &&
+           controller.references() == 0 && webview.released() && settings.references() == 0 &&
+           std::all_of(views.begin(), views.end(),
+                       [](const FakeView& view) {
+                           return view.controller.references() == 0 && view.webview.released();
+                       }) &&
            std::all_of(environment.responses.begin(), environment.responses.end(),
                        [](const auto& response) { return response->references() == 0; });
 }

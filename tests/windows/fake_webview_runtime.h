@@ -8,6 +8,7 @@
 #include "webview_loader.h"
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -131,18 +132,77 @@ class FrameCreatedArgs final : public ICoreWebView2FrameCreatedEventArgsDouble {
     FakeFrame& frame_;
 };
 
+class FakeDeferral final : public ICoreWebView2DeferralDouble {
+  public:
+    HRESULT STDMETHODCALLTYPE Complete() override {
+        ++completions;
+        return S_OK;
+    }
+    int completions = 0;
+};
+
+class FakeWindowFeatures final : public ICoreWebView2WindowFeaturesDouble {
+  public:
+    FakeWindowFeatures(UINT32 width, UINT32 height) : width_(width), height_(height) {}
+    HRESULT STDMETHODCALLTYPE get_HasSize(BOOL* value) override {
+        *value = TRUE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Width(UINT32* value) override {
+        *value = width_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Height(UINT32* value) override {
+        *value = height_;
+        return S_OK;
+    }
+
+  private:
+    UINT32 width_, height_;
+};
+
+// A page's request for a new window, as `window.open(address)` or a link to a new window
+// makes it; the size is the one the page asked for, if any.
 class NewWindowArgs final : public ICoreWebView2NewWindowRequestedEventArgsDouble {
   public:
+    NewWindowArgs() = default;
+    explicit NewWindowArgs(std::wstring address,
+                           std::optional<std::pair<UINT32, UINT32>> size = std::nullopt)
+        : address_(std::move(address)) {
+        if (size)
+            features_.emplace(size->first, size->second);
+    }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) override;
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+        ++deferrals;
+        *value = deferral.lend();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
         handled = value;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override {
+    // The runtime would keep the new web view; the double only notes which one it was.
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* value) override {
         window_given = true;
+        new_window = value;
         return S_OK;
     }
+    // Whether the request is over: answered at once, or its deferral completed once.
+    bool answered() const {
+        return deferrals == 0 ? handled != FALSE : deferral.completions == 1;
+    }
+
     BOOL handled = FALSE;
     bool window_given = false;
+    ICoreWebView2* new_window = nullptr;
+    int deferrals = 0;
+    FakeDeferral deferral;
+
+  private:
+    std::wstring address_;
+    std::optional<FakeWindowFeatures> features_;
 };
 
 // A request for a resource as the runtime hands it to the host, with its headers by name.
@@ -289,6 +349,23 @@ class FakeWebview final : public ICoreWebView2_4Double {
         return content_loading.remove(token);
     }
     HRESULT STDMETHODCALLTYPE
+    add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* handler,
+                             EventRegistrationToken* token) override {
+        return title_changed.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken token) override {
+        return title_changed.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE
+    add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                             EventRegistrationToken* token) override {
+        return close_requested.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override {
+        return close_requested.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE
     add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
                            EventRegistrationToken* token) override {
         return new_window.add(handler, token);
@@ -326,6 +403,14 @@ class FakeWebview final : public ICoreWebView2_4Double {
     void post(const std::wstring& source, std::optional<std::wstring> text);
     void load_new_document() { content_loading.raise(this, nullptr); }
     void create_frame(FakeFrame& frame);
+    // The page asks for a window of its own.
+    void request_window(NewWindowArgs& request) { new_window.raise(this, &request); }
+    // The page names itself, or closes its window (`window.close()`).
+    void set_title(std::wstring title) {
+        title_ = std::move(title);
+        title_changed.raise(this, nullptr);
+    }
+    void close_window() { close_requested.raise(this, nullptr); }
 
     std::vector<std::string> received; // messages posted to the top frame's page
     HRESULT script_result = S_OK;
@@ -340,15 +425,22 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2FrameCreatedEventHandler> frame_created;
     std::vector<ResourceFilter> resource_filters;
     EventSlot<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
+    EventSlot<ICoreWebView2DocumentTitleChangedEventHandler> title_changed;
+    EventSlot<ICoreWebView2WindowCloseRequestedEventHandler> close_requested;
+
+    // No subscription and no reference left.
+    bool released() const;
 
   private:
     FakeRuntime& runtime_;
+    std::wstring title_;
     bool script_pending_ = false;
 };
 
 class FakeController final : public ICoreWebView2Controller4Double {
   public:
-    explicit FakeController(FakeRuntime& runtime) : runtime_(runtime) {}
+    FakeController(FakeRuntime& runtime, FakeWebview& webview)
+        : runtime_(runtime), webview_(webview) {}
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
     HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override {
         bounds = value;
@@ -389,6 +481,14 @@ class FakeController final : public ICoreWebView2Controller4Double {
 
   private:
     FakeRuntime& runtime_;
+    FakeWebview& webview_;
+};
+
+// A web view of its own with its controller, as the runtime makes one for each window.
+struct FakeView {
+    explicit FakeView(FakeRuntime& runtime) : webview(runtime), controller(runtime, webview) {}
+    FakeWebview webview;
+    FakeController controller;
 };
 
 class FakeControllerOptions final : public ICoreWebView2ControllerOptionsDouble {
@@ -421,6 +521,7 @@ class FakeEnvironment final : public ICoreWebView2Environment10Double {
 
   private:
     FakeRuntime& runtime_;
+    int made_ = 0; // controllers made so far
 };
 
 // What the host passed when it started the runtime.
@@ -433,7 +534,7 @@ struct EnvironmentRequest {
 
 class FakeRuntime {
   public:
-    FakeRuntime() : environment(*this), controller(*this), webview(*this) {}
+    FakeRuntime() : environment(*this), webview(*this), controller(*this, webview) {}
 
     // The entry point the host is given in place of the loader's.
     hull::WebviewApi api();
@@ -443,9 +544,19 @@ class FakeRuntime {
 
     FakeEnvironment environment;
     FakeControllerOptions controller_options;
-    FakeController controller;
     FakeWebview webview;
+    FakeController controller;
     FakeSettings settings;
+    // With `separate_views`, each web view after the first gets one of its own here, in order;
+    // otherwise every web view is `webview`.
+    bool separate_views = false;
+    std::deque<FakeView> views;
+
+    // What the loader's version query answers, and the browser folder of each query (none for
+    // the installed runtime).
+    std::optional<std::wstring> version = L"120.0.2210.91";
+    HRESULT version_result = S_OK;
+    std::vector<std::optional<std::wstring>> version_asked;
 
     HRESULT start_result = S_OK;       // what starting the runtime answers at once
     HRESULT environment_result = S_OK; // what the environment's completion reports

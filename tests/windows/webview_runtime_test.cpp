@@ -1,3 +1,4 @@
+#include "fake_webview_runtime.h"
 #include "webview_runtime.h"
 
 #include "hull/thread.h"
@@ -9,49 +10,46 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const wchar_t* client_key =
-    L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-
-// Each test starts with no runtime: no fixed folder, no per-user registration.
+// Each test starts with no fixed runtime folder in the environment.
 class WebviewRuntime : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SetEnvironmentVariableW(hull::fixed_runtime_variable, nullptr);
-        RegDeleteKeyW(HKEY_CURRENT_USER, client_key);
-    }
+    void SetUp() override { SetEnvironmentVariableW(hull::fixed_runtime_variable, nullptr); }
     void TearDown() override { SetUp(); }
 };
 
-TEST_F(WebviewRuntime, IsFoundThroughAFixedFolderHoldingTheRuntime) {
-    fs::path folder = fs::temp_directory_path() / "solvane-fixed-runtime";
-    fs::create_directories(folder);
-    SetEnvironmentVariableW(hull::fixed_runtime_variable, folder.wstring().c_str());
-    EXPECT_FALSE(hull::installed_runtime_version()) << "a folder without the runtime is no runtime";
-    std::ofstream(folder / "msedgewebview2.exe") << "";
-    EXPECT_EQ(hull::installed_runtime_version(), "fixed");
-    fs::remove_all(folder);
-}
-
-TEST_F(WebviewRuntime, IsFoundThroughThePerUserRegistration) {
-    EXPECT_FALSE(hull::installed_runtime_version());
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, client_key, 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &key, nullptr),
-              0);
-    const wchar_t none[] = L"0.0.0.0";
-    RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(none), sizeof none);
-    EXPECT_FALSE(hull::installed_runtime_version())
-        << "a registration without a version is no runtime";
-    const wchar_t version[] = L"120.0.2210.91";
-    RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
-    RegCloseKey(key);
-    EXPECT_EQ(hull::installed_runtime_version(), "120.0.2210.91");
+TEST_F(WebviewRuntime, IsWhatTheLoaderAnswersForTheFixedFolderFirstThenTheInstalledRuntime) {
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> fixed_folder;
+        std::optional<std::wstring> answer;
+        HRESULT result;
+        std::optional<std::string> version;
+    };
+    const HRESULT not_found = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    const Case cases[] = {
+        {"installed", std::nullopt, L"120.0.2210.91", S_OK, "120.0.2210.91"},
+        {"none installed", std::nullopt, std::nullopt, not_found, std::nullopt},
+        {"success without a version", std::nullopt, std::nullopt, S_OK, std::nullopt},
+        {"an empty version", std::nullopt, L"", S_OK, std::nullopt},
+        {"a failure with a version", std::nullopt, L"120.0.2210.91", E_FAIL, std::nullopt},
+        {"fixed folder", L"C:\\app\\runtime", L"119.0.2151.58", S_OK, "119.0.2151.58"},
+        {"empty fixed folder", L"C:\\app\\runtime", std::nullopt, not_found, std::nullopt},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SetEnvironmentVariableW(hull::fixed_runtime_variable,
+                                each.fixed_folder ? each.fixed_folder->c_str() : nullptr);
+        doubles::FakeRuntime loader;
+        loader.version = each.answer;
+        loader.version_result = each.result;
+        EXPECT_EQ(hull::installed_runtime_version(loader.api()), each.version);
+        EXPECT_EQ(loader.version_asked, std::vector{each.fixed_folder}) << "asked once, there";
+    }
 }
 
 TEST_F(WebviewRuntime, AFixedRuntimeModePointsTheVariableBesideTheExecutable) {

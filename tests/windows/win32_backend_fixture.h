@@ -14,25 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
 
 class Win32BackendTest : public ::testing::Test {
   protected:
     Win32BackendTest() {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        // A fixed runtime folder holding the runtime's executable counts as a runtime present.
-        std::filesystem::create_directories(runtime_folder_);
-        std::ofstream(runtime_folder_ / "msedgewebview2.exe") << "";
-        SetEnvironmentVariableW(hull::fixed_runtime_variable, runtime_folder_.wstring().c_str());
         backend_ = hull::make_win32_backend(context_, events_, runtime_.api());
         events_.attach(*backend_);
     }
     ~Win32BackendTest() override {
         backend_->release();
         doubles::run_queued_messages();
-        SetEnvironmentVariableW(hull::fixed_runtime_variable, nullptr);
-        std::filesystem::remove_all(runtime_folder_);
     }
 
     // The configuration's main window.
@@ -63,8 +55,6 @@ class Win32BackendTest : public ::testing::Test {
         return client;
     }
 
-    std::filesystem::path runtime_folder_ =
-        std::filesystem::temp_directory_path() / "solvane-window-test-runtime";
     hull::AppContext context_ = solvane::generated::context();
     hull::WebviewSetup page_{{"a();"}, hull::Url::parse("https://app.example/").value()};
     std::deque<hull::WindowSettings> settings_;

@@ -78,6 +78,96 @@ TEST_F(Win32WindowState, AnswersForEachWindowAsItWasCreated) {
     EXPECT_FALSE(backend_->window_state("nowhere"));
 }
 
+TEST_F(Win32WindowState, AppliesTheSettingsThatHaveAWindowsMeaningAtCreation) {
+    struct Case {
+        const char* name;
+        std::function<void(hull::WindowSettings&)> change;
+        std::function<void(HWND, const WindowState&)> expect;
+    };
+    auto work_area = [](HWND window) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        return monitor;
+    };
+    const std::vector<Case> cases{
+        {"full screen", [](hull::WindowSettings& settings) { settings.fullscreen = true; },
+         [&](HWND window, const WindowState& state) {
+             EXPECT_TRUE(state.fullscreen);
+             EXPECT_FALSE(state.decorated);
+             EXPECT_EQ(state.outer, hull::win32_desktop::rect_of(work_area(window).rcMonitor));
+         }},
+        {"not focusable", [](hull::WindowSettings& settings) { settings.focusable = false; },
+         [](HWND window, const WindowState& state) {
+             EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+             EXPECT_FALSE(state.focused);
+             EXPECT_NE(GetForegroundWindow(), window);
+         }},
+        {"kept inside the work area",
+         [](hull::WindowSettings& settings) {
+             settings.x = settings.y = 20000;
+             settings.prevent_overflow = true;
+         },
+         [&](HWND window, const WindowState&) {
+             RECT outer, inside;
+             GetWindowRect(window, &outer);
+             RECT area = work_area(window).rcWork;
+             EXPECT_TRUE(IntersectRect(&inside, &outer, &area) && EqualRect(&inside, &outer));
+         }},
+        {"shrunk to the work area less a margin",
+         [](hull::WindowSettings& settings) {
+             settings.width = settings.height = 20000;
+             settings.prevent_overflow = hull::OverflowMargin{100, 50};
+         },
+         [&](HWND window, const WindowState&) {
+             RECT outer;
+             GetWindowRect(window, &outer);
+             RECT area = work_area(window).rcWork;
+             EXPECT_EQ(outer.right - outer.left, area.right - area.left - 100);
+             EXPECT_EQ(outer.bottom - outer.top, area.bottom - area.top - 50);
+             EXPECT_EQ(outer.left, area.left);
+             EXPECT_EQ(outer.top, area.top);
+         }},
+        {"left where it overflows without the setting",
+         [](hull::WindowSettings& settings) { settings.x = settings.y = 20000; },
+         [](HWND window, const WindowState&) {
+             RECT outer;
+             GetWindowRect(window, &outer);
+             EXPECT_EQ(outer.left, 20000);
+         }},
+        {"kept at the bottom",
+         [](hull::WindowSettings& settings) { settings.always_on_bottom = true; },
+         [](HWND window, const WindowState&) {
+             // Wine's windows on a bare X server do not keep a stacking order to read back, so
+             // the window's answer to a move is read instead.
+             WINDOWPOS raise{window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE};
+             SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&raise));
+             EXPECT_EQ(raise.hwndInsertAfter, HWND_BOTTOM);
+             WINDOWPOS resize{window, HWND_TOP, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER};
+             SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&resize));
+             EXPECT_EQ(resize.hwndInsertAfter, HWND_TOP) << "only a change of place in the order";
+         }},
+        {"free to rise without the setting", [](hull::WindowSettings&) {},
+         [](HWND window, const WindowState&) {
+             WINDOWPOS raise{window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE};
+             SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&raise));
+             EXPECT_EQ(raise.hwndInsertAfter, HWND_TOP);
+         }},
+    };
+    ASSERT_TRUE(open(main()));
+    int count = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        hull::WindowSettings settings = another("applied-" + std::to_string(++count));
+        each.change(settings);
+        HWND window = open(settings);
+        ASSERT_TRUE(window);
+        auto state = backend_->window_state(settings.label);
+        ASSERT_TRUE(state);
+        each.expect(window, *state);
+    }
+}
+
 TEST_F(Win32WindowState, FollowsWhatTheWindowBecomes) {
     HWND window = open(main());
     ASSERT_TRUE(window);

@@ -12,6 +12,7 @@
 #include "hresult_text.h"
 #include "message_pump.h"
 #include "page_message.h"
+#include "pending_window.h"
 #include "subscriptions.h"
 #include "win32_scripts.h"
 
@@ -52,6 +53,12 @@ COREWEBVIEW2_COLOR runtime_color(const Color& color) {
                               color.blue};
 }
 
+// A page may open windows on the web's own addresses, and blank ones that it fills itself.
+bool may_open_window(const std::string& address) {
+    return address.empty() || address == "about:blank" || address.starts_with("http://") ||
+           address.starts_with("https://");
+}
+
 struct FrameRecord {
     ComRef<ICoreWebView2Frame2> frame;
     std::uint64_t document = 0;
@@ -71,6 +78,8 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
     void start(const WebviewApi& api) {
+        if (setup_.answers)
+            return on_environment(S_OK, setup_.answers->environment().get());
         auto options = make_environment_options(widen(setup_.browser_arguments));
         auto on_created = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
             [weak = weak_from_this()](HRESULT result, ICoreWebView2Environment* environment) {
@@ -254,14 +263,15 @@ class Session final : public std::enable_shared_from_this<Session> {
                                        if (auto self = weak.lock())
                                            self->top_document_changed();
                                    })),
-            // Links and scripts that ask for a new window get none: the link-click script has
-            // already handed the ones that qualify to the system.
             subscriptions_.add(
                 webview, &ICoreWebView2::add_NewWindowRequested,
                 &ICoreWebView2::remove_NewWindowRequested,
                 make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-                    [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                        args->put_Handled(TRUE);
+                    [weak](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                        if (auto self = weak.lock())
+                            self->on_new_window(args);
+                        else
+                            args->put_Handled(TRUE);
                     })),
             subscriptions_.add(
                 webview, &ICoreWebView2_4::add_FrameCreated, &ICoreWebView2_4::remove_FrameCreated,
@@ -278,7 +288,59 @@ class Session final : public std::enable_shared_from_this<Session> {
                                       "print the page's console");
                 !printing)
                 return printing;
+        if (setup_.answers)
+            if (auto followed = follow_as_popup(); !followed)
+                return followed;
         return serve_assets();
+    }
+
+    // A popup is named after its document, so that it is never taken for the main window, and
+    // its page may close it (`window.close()`).
+    Status follow_as_popup() {
+        auto weak = weak_from_this();
+        HRESULT results[] = {
+            subscriptions_.add(webview_, &ICoreWebView2::add_DocumentTitleChanged,
+                               &ICoreWebView2::remove_DocumentTitleChanged,
+                               make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
+                                   [weak](ICoreWebView2*, IUnknown*) {
+                                       if (auto self = weak.lock())
+                                           self->name_window();
+                                   })),
+            subscriptions_.add(webview_, &ICoreWebView2::add_WindowCloseRequested,
+                               &ICoreWebView2::remove_WindowCloseRequested,
+                               make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                                   [weak](ICoreWebView2*, IUnknown*) {
+                                       if (auto self = weak.lock())
+                                           DestroyWindow(self->parent_);
+                                   }))};
+        for (HRESULT result : results)
+            if (auto subscribed = check(result, "follow the popup's page"); !subscribed)
+                return subscribed;
+        return success();
+    }
+
+    void name_window() {
+        LPWSTR title = nullptr;
+        if (FAILED(webview_->get_DocumentTitle(&title)))
+            return;
+        std::wstring name = take_text(title);
+        if (!name.empty())
+            SetWindowTextW(parent_, name.c_str());
+    }
+
+    // The request waits on the runtime's deferral while the window is made, outside the
+    // runtime's event. Anything else opens nothing, and never a window of the runtime's own.
+    void on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
+        NewWindowAsked asked = read_new_window_request(*args);
+        ComRef<ICoreWebView2Deferral> deferral;
+        if (!setup_.open_window || !environment_ || !may_open_window(asked.address) ||
+            FAILED(args->GetDeferral(deferral.put())) || !deferral) {
+            args->put_Handled(TRUE);
+            return;
+        }
+        setup_.open_window(asked, std::make_shared<PendingWindow>(
+                                      ComRef<ICoreWebView2NewWindowRequestedEventArgs>::share(args),
+                                      std::move(deferral), environment_));
     }
 
     // The asset origin is answered from the executable's own files, whichever frame or worker
@@ -334,6 +396,13 @@ class Session final : public std::enable_shared_from_this<Session> {
     }
 
     void navigate() {
+        if (setup_.answers) {
+            if (auto given = check(setup_.answers->give(webview_.get()), "open the page's window");
+                !given)
+                return fail(given.error());
+            ready_ = true;
+            return;
+        }
         std::string address = setup_.page->address.to_string();
         if (auto navigated =
                 check(webview_->Navigate(widen(address).c_str()), "navigate to " + address);

@@ -36,6 +36,8 @@ HULL_INTERFACE_ID(ICoreWebView2FrameWebMessageReceivedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2FrameContentLoadingEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2FrameDestroyedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2FrameChildFrameCreatedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2DocumentTitleChangedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2WindowCloseRequestedEventHandler)
 
 } // namespace hull
 

@@ -9,9 +9,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hull {
+
+// A page's request for a window of its own. The runtime holds the asking script until it is
+// answered: by a new window's web view taking the page, which keeps `window.opener`, or, when
+// the last reference goes unanswered, by opening nothing.
+class PendingWindow;
+
+// What the page asked of its new window.
+struct NewWindowAsked {
+    std::string address; // empty or about:blank for a window the opener fills
+    std::optional<platform::Size> size;
+};
 
 // What a window's web view is created with.
 struct WebviewHostSetup {
@@ -26,6 +38,13 @@ struct WebviewHostSetup {
     std::function<void(std::function<void()>)> post;
     // Answers the requests for the window's asset origin; without it nothing answers there.
     const AssetServer* assets = nullptr;
+    // Asked, from the event loop once the runtime's event is over, to open a window for a page's
+    // request; without it such requests open nothing.
+    std::function<void(const NewWindowAsked&, std::shared_ptr<PendingWindow>)> open_window = {};
+    // Set for a popup: its web view is made in the opener's environment and takes the waiting
+    // page instead of navigating; it names its window after its document, and its page may
+    // close it.
+    std::shared_ptr<PendingWindow> answers = {};
     // A development build prints the pages' console messages on standard output.
     bool print_console = false;
 };

@@ -8,10 +8,13 @@
 
 namespace hull {
 
-// The runtime's one entry point: it creates the environment that starts the browser processes
-// and reports it to the handler. A null browser folder lets the loader apply the fixed-runtime
-// environment variable or find the installed runtime.
+// The loader's two entry points. `available_version` answers the version of the runtime in a
+// browser folder, or, without a folder, of the one the loader would start; `create_environment`
+// creates the environment that starts the browser processes and reports it to the handler. A
+// null browser folder lets the loader apply the fixed-runtime environment variable or find the
+// installed runtime.
 struct WebviewApi {
+    std::function<HRESULT(PCWSTR browser_folder, LPWSTR* version)> available_version;
     std::function<HRESULT(PCWSTR browser_folder, PCWSTR user_data_folder,
                           ICoreWebView2EnvironmentOptions* options,
                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)>

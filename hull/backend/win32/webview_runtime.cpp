@@ -13,22 +13,6 @@
 namespace hull {
 namespace {
 
-constexpr const wchar_t* client_key =
-    L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-constexpr const wchar_t* client_key_32 = L"Software\\WOW6432Node\\Microsoft\\EdgeUpdate\\Clients\\{"
-                                         L"F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-
-std::optional<std::string> registered_version(HKEY root, const wchar_t* key) {
-    wchar_t value[64];
-    DWORD size = sizeof value;
-    if (RegGetValueW(root, key, L"pv", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::string version = narrow(value);
-    if (version.empty() || version == "0.0.0.0")
-        return std::nullopt;
-    return version;
-}
-
 std::optional<std::wstring> environment(const wchar_t* name) {
     DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
     if (length == 0)
@@ -40,19 +24,17 @@ std::optional<std::wstring> environment(const wchar_t* name) {
 
 } // namespace
 
-std::optional<std::string> installed_runtime_version() {
-    if (auto folder = environment(fixed_runtime_variable)) {
-        std::wstring executable = *folder + L"\\msedgewebview2.exe";
-        if (GetFileAttributesW(executable.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return "fixed";
+std::optional<std::string> installed_runtime_version(const WebviewApi& loader) {
+    // A fixed runtime's folder, set by the install mode or inherited, is the only one asked
+    // about when there is one: the loader would start no other.
+    std::optional<std::wstring> fixed = environment(fixed_runtime_variable);
+    LPWSTR answer = nullptr;
+    HRESULT asked = loader.available_version(fixed ? fixed->c_str() : nullptr, &answer);
+    std::string version = answer ? narrow(answer) : std::string();
+    CoTaskMemFree(answer);
+    if (FAILED(asked) || version.empty())
         return std::nullopt;
-    }
-    for (auto [root, key] :
-         {std::pair{HKEY_LOCAL_MACHINE, client_key_32}, std::pair{HKEY_LOCAL_MACHINE, client_key},
-          std::pair{HKEY_CURRENT_USER, client_key}})
-        if (auto version = registered_version(root, key))
-            return version;
-    return std::nullopt;
+    return version;
 }
 
 std::optional<std::wstring> executable_folder() {

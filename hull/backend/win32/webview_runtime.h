@@ -4,6 +4,8 @@
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
+#include "webview_loader.h"
+
 #include <optional>
 #include <string>
 
@@ -11,10 +13,9 @@ namespace hull {
 
 inline constexpr const wchar_t* fixed_runtime_variable = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
 
-// The version of an Edge web view runtime this user can load, from the runtime's documented
-// installation facts: a fixed folder named by the environment, or the per-machine or per-user
-// client registration with its version value.
-std::optional<std::string> installed_runtime_version();
+// The version of the web view runtime this user can load, as the loader answers it: the one in
+// the fixed-runtime folder the environment names, or else the installed one.
+std::optional<std::string> installed_runtime_version(const WebviewApi& loader);
 
 // For a fixed-runtime install mode, points the runtime at the folder beside the executable
 // before the event loop exists. Silent when the executable's folder cannot be found.
@@ -32,5 +33,9 @@ std::optional<std::wstring> executable_folder();
 
 // Tells the user that no runtime was found; returns when the dialog is dismissed.
 void show_missing_runtime_dialog();
+
+// Tells the user that the loader beside the executable cannot be used, with `reason`; returns
+// when the message is dismissed.
+void show_missing_loader_message(const std::string& reason);
 
 } // namespace hull

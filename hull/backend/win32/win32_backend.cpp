@@ -34,7 +34,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
   public:
     Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview)
         : context_(context), events_(events), webview_(std::move(webview)),
-          runtime_version_(installed_runtime_version()),
+          runtime_version_(installed_runtime_version(webview_)),
           icon_(win32_window::icon_handle(context.default_window_icon)),
           assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
@@ -53,31 +53,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             return Error{
                 "runtime error: Could not find the webview runtime, make sure it is installed"};
         }
-        std::wstring class_name =
-            settings.window_classname ? widen(*settings.window_classname) : default_class;
-        win32_window::register_window_class(class_name, win32_window::window_procedure, icon_);
-        HWND parent = nullptr;
-        if (settings.parent) {
-            const WindowRecord* owner = find(*settings.parent);
-            if (!owner)
-                return Error{"parent window `" + *settings.parent + "` does not exist"};
-            parent = owner->window;
-        }
-        auto built = win32_window::build_window(settings, class_name, parent,
-                                                static_cast<win32_window::WindowOwner*>(this));
-        if (!built)
-            return Error{built.error()};
-        HWND window = *built;
-
-        if (auto created = create_host(window, settings, setup); !created) {
-            // Not a window closing: it is forgotten first, so no events and no exit request.
-            std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
-            DestroyWindow(window);
-            return created;
-        }
-        ShowWindow(window, win32_window::show_command(settings));
-        UpdateWindow(window);
-        return success();
+        return open(settings, nullptr, setup, nullptr);
     }
 
     int run(std::function<void()> on_ready) override {
@@ -98,8 +74,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     void post(std::function<void()> task) override {
         if (on_first_thread())
             return task();
-        PostMessageW(message_window_, task_message, 0,
-                     reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+        queue(std::move(task));
     }
 
     void release() override {
@@ -195,12 +170,77 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     }
 
   private:
+    // Runs `task` from the event loop, after whatever runs now.
+    void queue(std::function<void()> task) {
+        PostMessageW(message_window_, task_message, 0,
+                     reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+    }
+
+    // A window with its web view; a popup brings its own settings and answers its opener's
+    // request. A popup that cannot be made opens nothing.
+    Status open(const WindowSettings& settings, std::unique_ptr<WindowSettings> own_settings,
+                const WebviewSetup& setup, std::shared_ptr<PendingWindow> answers) {
+        std::wstring class_name =
+            settings.window_classname ? widen(*settings.window_classname) : default_class;
+        win32_window::register_window_class(class_name, win32_window::window_procedure, icon_);
+        HWND parent = nullptr;
+        if (settings.parent) {
+            const WindowRecord* owner = find(*settings.parent);
+            if (!owner)
+                return Error{"parent window `" + *settings.parent + "` does not exist"};
+            parent = owner->window;
+        }
+        auto built = win32_window::build_window(settings, class_name, parent,
+                                                static_cast<win32_window::WindowOwner*>(this));
+        if (!built)
+            return Error{built.error()};
+        HWND window = *built;
+
+        if (auto created =
+                create_host(window, settings, std::move(own_settings), setup, std::move(answers));
+            !created) {
+            // Not a window closing: it is forgotten first, so no events and no exit request.
+            std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
+            DestroyWindow(window);
+            return created;
+        }
+        if (settings.fullscreen)
+            win32_window::toggle_fullscreen(window, find(window)->before_fullscreen);
+        ShowWindow(window, win32_window::show_command(settings));
+        UpdateWindow(window);
+        return success();
+    }
+
+    // A page's new window is a popup owned by its opener's window, under a label of its own:
+    // never "main", so that its pages get the grants of no window. Made once the runtime's
+    // event is over; by then the opener may have gone, and the page then gets no window.
+    void open_popup(std::string opener, const NewWindowAsked& asked,
+                    std::shared_ptr<PendingWindow> pending) {
+        queue([this, opener = std::move(opener), asked, pending = std::move(pending)]() mutable {
+            const WindowRecord* owner = find(opener);
+            if (!owner || !owner->host)
+                return;
+            std::string title = asked.address.empty() || asked.address == "about:blank"
+                                    ? context_.config.product_name.value_or(context_.package.name)
+                                    : asked.address;
+            auto settings = std::make_unique<WindowSettings>(win32_window::popup_settings(
+                *owner->settings, opener + "-popup-" + std::to_string(++last_popup_),
+                std::move(title), asked.size));
+            const WindowSettings& kept = *settings;
+            open(kept, std::move(settings), owner->page, std::move(pending));
+        });
+    }
+
     // The window is known while its web view is made, so that the messages the wait runs find
     // it; the web view then follows it. Its geometry so far is not a change to report.
-    Status create_host(HWND window, const WindowSettings& settings, const WebviewSetup& setup) {
+    Status create_host(HWND window, const WindowSettings& settings,
+                       std::unique_ptr<WindowSettings> own_settings, const WebviewSetup& setup,
+                       std::shared_ptr<PendingWindow> answers) {
         auto record = std::make_unique<WindowRecord>();
         record->window = window;
         record->settings = &settings;
+        record->own_settings = std::move(own_settings);
+        record->page = setup;
         record->size = win32_window::client_rect(window).size;
         record->position = win32_window::outer_position(window);
         WindowRecord& added = *windows_.emplace_back(std::move(record));
@@ -208,10 +248,18 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         if (!profile)
             return Error{profile.error()};
         WebviewHostSetup host{
-            *profile, browser_arguments(settings, false),
-            &setup,   &settings,
-            &events_, [this](std::function<void()> task) { post(std::move(task)); },
-            &assets_};
+            *profile,
+            browser_arguments(settings, false),
+            &added.page,
+            &settings,
+            &events_,
+            [this](std::function<void()> task) { post(std::move(task)); },
+            &assets_,
+            [this, label = settings.label](const NewWindowAsked& asked,
+                                           std::shared_ptr<PendingWindow> pending) {
+                open_popup(label, asked, std::move(pending));
+            },
+            std::move(answers)};
         host.print_console = context_.config.build.development;
         auto created = create_webview_host(window, host, webview_);
         if (!created)
@@ -280,6 +328,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     HWND message_window_ = nullptr;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
+    std::uint64_t last_popup_ = 0;
 };
 
 } // namespace
@@ -300,8 +349,10 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
         return Error{"cannot enter a single-threaded apartment: " + hresult_text(apartment)};
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     auto webview = load_webview_loader();
-    if (!webview)
+    if (!webview) {
+        show_missing_loader_message(webview.error());
         return Error{webview.error()};
+    }
     return make_win32_backend(context, events, std::move(*webview));
 }
 

@@ -4,6 +4,8 @@
 
 #include "hull/windows_text.h"
 
+#include "menu_item_bitmap.h"
+
 #include <cctype>
 #include <string>
 
@@ -87,6 +89,8 @@ NativeMenu::~NativeMenu() {
         DestroyMenu(menu_);
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
+    for (HBITMAP bitmap : bitmaps_)
+        DeleteObject(bitmap);
 }
 
 std::optional<MenuCommand> NativeMenu::command(UINT command_id) const {
@@ -131,7 +135,21 @@ void NativeMenu::fill(HMENU menu, const MenuView& items) {
         if (item.kind == Kind::check && item.checked)
             flags |= MF_CHECKED;
         AppendMenuW(menu, flags | MF_STRING, command_id, text.c_str());
+        if (item.icon)
+            add_icon(menu, command_id, *item.icon);
     }
+}
+
+void NativeMenu::add_icon(HMENU menu, UINT command_id, const RgbaImage& icon) {
+    HBITMAP bitmap = menu_item_bitmap(icon, GetSystemMetrics(SM_CXSMICON));
+    if (!bitmap)
+        return;
+    bitmaps_.push_back(bitmap);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    info.hbmpItem = bitmap;
+    SetMenuItemInfoW(menu, command_id, FALSE, &info);
 }
 
 } // namespace hull::win32_menus

@@ -18,10 +18,10 @@ struct MenuCommand {
     platform::PredefinedItem predefined = platform::PredefinedItem::separator;
 };
 
-// A native menu built from the page's, with the commands its items send and its accelerators
-// (a Win key has no place in an accelerator table: such an accelerator is only written beside
-// its item). Owns its menu and accelerator table; a window that shows the menu must let go of
-// it before either goes.
+// A native menu built from the page's, with the commands its items send, their pictures and
+// its accelerators (a Win key has no place in an accelerator table: such an accelerator is only
+// written beside its item). Owns its menu, pictures and accelerator table; a window that shows
+// the menu must let go of it before any of them goes.
 class NativeMenu {
   public:
     // A menu bar when `bar`, else a context menu.
@@ -36,11 +36,13 @@ class NativeMenu {
 
   private:
     void fill(HMENU menu, const platform::MenuView& items);
+    void add_icon(HMENU menu, UINT command_id, const RgbaImage& icon);
 
     HMENU menu_ = nullptr;
     HACCEL accelerators_ = nullptr;
     std::map<UINT, MenuCommand> commands_;
     std::vector<ACCEL> accelerator_entries_;
+    std::vector<HBITMAP> bitmaps_;
 };
 
 } // namespace hull::win32_menus

@@ -80,6 +80,14 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet")
             owner->platform_events().theme_changed(win32_desktop::theme());
         return DefWindowProcW(window, message, wparam, lparam);
+    case WM_WINDOWPOSCHANGING:
+        // A window that stays at the bottom goes back there whenever it would rise.
+        if (record && record->settings->always_on_bottom) {
+            auto* place = reinterpret_cast<WINDOWPOS*>(lparam);
+            if (!(place->flags & SWP_NOZORDER))
+                place->hwndInsertAfter = HWND_BOTTOM;
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
     case WM_GETMINMAXINFO:
         if (record)
             limit_size(*record->settings, reinterpret_cast<MINMAXINFO*>(lparam), window);

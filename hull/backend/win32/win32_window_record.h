@@ -19,6 +19,8 @@ namespace hull::win32_window {
 struct WindowRecord {
     HWND window = nullptr;
     const WindowSettings* settings = nullptr;
+    std::unique_ptr<WindowSettings> own_settings; // a popup's, which the configuration lacks
+    WebviewSetup page;                            // what its popups' web views get too
     std::unique_ptr<WebviewHost> host;
     std::unique_ptr<win32_menus::NativeMenu> menu;              // its menu bar
     std::optional<std::pair<LONG_PTR, RECT>> before_fullscreen; // style and place

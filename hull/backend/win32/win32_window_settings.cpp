@@ -3,6 +3,9 @@
 
 #include "hull/windows_text.h"
 
+#include <dwmapi.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,6 +23,40 @@ void center(HWND window) {
     int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
                  area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+// Keeps the window inside its monitor's work area, less the margin `preventOverflow` gives: it
+// shrinks to fit, then moves in.
+void prevent_overflow(HWND window, const PreventOverflow& setting) {
+    OverflowMargin margin;
+    if (const auto* given = std::get_if<OverflowMargin>(&setting))
+        margin = *given;
+    else if (!std::get<bool>(setting))
+        return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    double scale = GetDpiForWindow(window) / 96.0;
+    LONG free_width =
+        std::max<LONG>(1, area.right - area.left - static_cast<LONG>(margin.width * scale));
+    LONG free_height =
+        std::max<LONG>(1, area.bottom - area.top - static_cast<LONG>(margin.height * scale));
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    LONG width = std::min(bounds.right - bounds.left, free_width);
+    LONG height = std::min(bounds.bottom - bounds.top, free_height);
+    LONG x = std::clamp(bounds.left, area.left, area.left + free_width - width);
+    LONG y = std::clamp(bounds.top, area.top, area.top + free_height - height);
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The frame's own colours follow a fixed theme (Windows 10 20H1 and later; older systems keep
+// the desktop's).
+void paint_frame(HWND window, Theme theme) {
+    constexpr DWORD immersive_dark_mode = 20; // DWMWA_USE_IMMERSIVE_DARK_MODE
+    BOOL dark = theme == Theme::dark;
+    DwmSetWindowAttribute(window, immersive_dark_mode, &dark, sizeof dark);
 }
 
 } // namespace
@@ -70,6 +107,8 @@ Result<HWND> build_window(const WindowSettings& settings, const std::wstring& cl
         extended |= WS_EX_TOOLWINDOW;
     if (settings.no_redirection_bitmap)
         extended |= WS_EX_NOREDIRECTIONBITMAP;
+    if (!settings.focusable)
+        extended |= WS_EX_NOACTIVATE;
 
     // The inner size is in logical pixels; the frame is added at the monitor's scale.
     double scale = GetDpiForSystem() / 96.0;
@@ -87,14 +126,48 @@ Result<HWND> build_window(const WindowSettings& settings, const std::wstring& cl
         EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     if (settings.center)
         center(window);
+    if (settings.prevent_overflow)
+        prevent_overflow(window, *settings.prevent_overflow);
+    if (settings.theme)
+        paint_frame(window, *settings.theme);
+    // Kept out of screenshots and recordings where the system can, else shown black in them.
+    if (settings.content_protected && !SetWindowDisplayAffinity(window, WDA_EXCLUDEFROMCAPTURE))
+        SetWindowDisplayAffinity(window, WDA_MONITOR);
+    if (settings.always_on_bottom)
+        SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return window;
 }
 
+WindowSettings popup_settings(const WindowSettings& opener, std::string label, std::string title,
+                              std::optional<platform::Size> size) {
+    WindowSettings popup;
+    popup.label = std::move(label);
+    popup.create = false;
+    popup.parent = opener.label;
+    popup.title = std::move(title);
+    if (size) {
+        popup.width = static_cast<double>(size->width);
+        popup.height = static_cast<double>(size->height);
+    }
+    popup.user_agent = opener.user_agent;
+    popup.drag_drop_enabled = opener.drag_drop_enabled;
+    popup.incognito = opener.incognito;
+    popup.data_directory = opener.data_directory;
+    popup.additional_browser_args = opener.additional_browser_args;
+    popup.proxy_url = opener.proxy_url;
+    popup.zoom_hotkeys_enabled = opener.zoom_hotkeys_enabled;
+    popup.use_https_scheme = opener.use_https_scheme;
+    popup.devtools = opener.devtools;
+    popup.background_color = opener.background_color;
+    popup.javascript_disabled = opener.javascript_disabled;
+    return popup;
+}
+
 int show_command(const WindowSettings& settings) {
-    return !settings.visible    ? SW_HIDE
-           : settings.maximized ? SW_SHOWMAXIMIZED
-           : settings.focus     ? SW_SHOWNORMAL
-                                : SW_SHOWNOACTIVATE;
+    return !settings.visible                      ? SW_HIDE
+           : settings.maximized                   ? SW_SHOWMAXIMIZED
+           : settings.focus && settings.focusable ? SW_SHOWNORMAL
+                                                  : SW_SHOWNOACTIVATE;
 }
 
 void limit_size(const WindowSettings& settings, MINMAXINFO* limits, HWND window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hull/app_context.h"
+#include "hull/platform/types.h"
 #include "hull/result.h"
 #include "hull/window_settings.h"
 
@@ -18,11 +19,19 @@ HICON icon_handle(const std::optional<RgbaImage>& icon);
 void register_window_class(const std::wstring& name, WNDPROC procedure, HICON icon);
 
 // A hidden window of class `class_name`, shaped by every setting that has a meaning on Windows:
-// its styles, its inner size in logical pixels at the system's scale, its place or the centre
-// of the primary monitor's work area, and a close box that works or not. `creator` is what the
-// window procedure receives as the window's creation parameter.
+// its styles (on top, off the taskbar, never activated when not focusable), its inner size in
+// logical pixels at the system's scale, its place or the centre of the primary monitor's work
+// area, kept inside the work area for `preventOverflow`, a close box that works or not, a frame
+// in a fixed theme's colours, content kept out of captures, and its place at the bottom. `creator`
+// is what the window procedure receives as the window's creation parameter.
 Result<HWND> build_window(const WindowSettings& settings, const std::wstring& class_name,
                           HWND parent, void* creator);
+
+// A popup's settings: a window of its own under `label`, owned by its opener's window, sized
+// as its page asked, titled `title` until its page names it, and with the opener's web view
+// settings, so that its web view can take the opener's page.
+WindowSettings popup_settings(const WindowSettings& opener, std::string label, std::string title,
+                              std::optional<platform::Size> size);
 
 // How the window is first shown: hidden, maximised, activated or not.
 int show_command(const WindowSettings& settings);
