@@ -1,6 +1,7 @@
 // The Linux engine: GTK 3 windows holding WebKitGTK web views.
 #include "hull/backend.h"
 #include "hull/fatal.h"
+#include "hull/popup_window.h"
 #include "hull/thread.h"
 
 #include "gtk_close_guard.h"
@@ -295,7 +296,7 @@ class GtkBackend final : public Backend {
         if (!owner)
             return false;
         auto settings = std::make_unique<WindowSettings>();
-        settings->label = owner->label + "-popup-" + std::to_string(++last_popup_id_);
+        settings->label = popup_label(owner->label, ++last_popup_id_);
         settings->create = false;
         settings->parent = owner->label;
         settings->title = gtk_window_get_title(window);

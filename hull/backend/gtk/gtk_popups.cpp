@@ -1,5 +1,7 @@
 #include "gtk_popups.h"
 
+#include "hull/popup_window.h"
+
 #include <memory>
 
 namespace hull {
@@ -15,12 +17,6 @@ struct Popups {
     std::string product;
     PopupRegistrar registrar;
 };
-
-bool may_open(const char* address) {
-    return address &&
-           (g_str_has_prefix(address, "http://") || g_str_has_prefix(address, "https://") ||
-            *address == '\0' || g_strcmp0(address, "about:blank") == 0);
-}
 
 // A popup's window is named by its page's title, or by its address until the page has one, so
 // that it is never taken for the main window.
@@ -80,7 +76,7 @@ void on_ready_to_show(WebKitWebView* popup, gpointer data) {
 
 GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!may_open(address))
+    if (!address || !may_open_popup(address))
         return nullptr;
     // A related view shares the opener's web process and scripts, which keeps the engine's
     // opener relationship; the bridge in it answers to the popup's own window label.

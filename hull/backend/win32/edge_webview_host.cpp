@@ -2,6 +2,7 @@
 // scripts, navigation, and the per-frame message channel that carries the bridge both ways.
 #include "webview_host.h"
 
+#include "hull/popup_window.h"
 #include "hull/window_address.h"
 #include "hull/windows_text.h"
 
@@ -51,12 +52,6 @@ COREWEBVIEW2_COLOR runtime_color(const Color& color) {
     // The runtime takes a background that is either opaque or fully transparent.
     return COREWEBVIEW2_COLOR{static_cast<BYTE>(color.alpha == 0 ? 0 : 255), color.red, color.green,
                               color.blue};
-}
-
-// A page may open windows on the web's own addresses, and blank ones that it fills itself.
-bool may_open_window(const std::string& address) {
-    return address.empty() || address == "about:blank" || address.starts_with("http://") ||
-           address.starts_with("https://");
 }
 
 struct FrameRecord {
@@ -333,7 +328,7 @@ class Session final : public std::enable_shared_from_this<Session> {
     void on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
         NewWindowAsked asked = read_new_window_request(*args);
         ComRef<ICoreWebView2Deferral> deferral;
-        if (!setup_.open_window || !environment_ || !may_open_window(asked.address) ||
+        if (!setup_.open_window || !environment_ || !may_open_popup(asked.address) ||
             FAILED(args->GetDeferral(deferral.put())) || !deferral) {
             args->put_Handled(TRUE);
             return;

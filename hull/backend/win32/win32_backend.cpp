@@ -2,6 +2,7 @@
 #include "win32_backend.h"
 
 #include "hull/fatal.h"
+#include "hull/popup_window.h"
 #include "hull/thread.h"
 #include "hull/windows_text.h"
 
@@ -224,7 +225,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                                     ? context_.config.product_name.value_or(context_.package.name)
                                     : asked.address;
             auto settings = std::make_unique<WindowSettings>(win32_window::popup_settings(
-                *owner->settings, opener + "-popup-" + std::to_string(++last_popup_),
+                *owner->settings, popup_label(opener, ++last_popup_),
                 std::move(title), asked.size));
             const WindowSettings& kept = *settings;
             open(kept, std::move(settings), owner->page, std::move(pending));
