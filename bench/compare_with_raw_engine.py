@@ -4,7 +4,7 @@ interleaved rounds (raw, shell, raw, shell, ...) so that both meet the same mach
 figure is the median over the rounds, and the last column is the shell's over the raw engine's:
 time from start until the page's first script runs, the UI process's resident memory once the
 page has loaded, one page call at a time (greet through the bridge, or a raw script message
-with reply; the mean, and the median of batches of 50), 2000 calls issued at once (the median
+with reply; the mean, and the median of batches of 200), 2000 calls issued at once (the median
 of five bursts), 4 MiB moved to the page and from it, and for the shell an event a page emits to
 its own listener: one at a time, and a burst of 10,000. Last, the size of each stripped executable.
 Run under a display: xvfb-run -a python3 bench/compare_with_raw_engine.py BUILD"""
