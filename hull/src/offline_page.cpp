@@ -1,6 +1,7 @@
 #include "hull/offline_page.h"
 
 #include "hull/pages.h"
+#include "hull/url.h"
 
 #include <array>
 #include <utility>
@@ -22,6 +23,13 @@ std::string problem_sentence(LoadProblem problem, std::string_view authority) {
         break;
     }
     return "The page at " + site + " could not be loaded.";
+}
+
+std::string authority_of(const std::string& address) {
+    auto url = Url::parse(address);
+    if (!url || url->host.empty())
+        return address;
+    return url->port ? url->host + ":" + std::to_string(*url->port) : url->host;
 }
 
 std::string html_escaped(std::string_view text) {

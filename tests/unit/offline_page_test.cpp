@@ -37,6 +37,20 @@ TEST(ProblemSentence, SaysWhatFailedInPlainWords) {
         EXPECT_EQ(hull::problem_sentence(c.problem, "app.example:8443"), c.sentence);
 }
 
+TEST(AuthorityOf, NamesTheHostAndPortOrElseTheWholeAddress) {
+    struct Case {
+        const char* address;
+        const char* authority;
+    } cases[] = {
+        {"http://127.0.0.1:47813/index.html?x=1", "127.0.0.1:47813"},
+        {"https://user@app.example/", "app.example"},
+        {"about:blank", "about:blank"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hull::authority_of(c.address), c.authority) << c.address;
+}
+
 TEST(OfflinePage, CarriesEachTextEscapedAndLeavesNoPlaceholder) {
     std::string page = hull::offline_page("solvane", "The server at <b>x</b> is not answering.",
                                           "https://x.example/?a=1&b=\"2\"",

@@ -50,6 +50,7 @@ class EdgeWebviewHost : public ::testing::Test {
             profile,  "--first --second",
             &page_,   &settings_,
             &events_, [this](std::function<void()> task) { posted_.push_back(std::move(task)); }};
+        setup.product = "Solvane <Test>";
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -411,6 +412,62 @@ TEST_F(EdgeWebviewHost, ReportsEachDocumentThatEnds) {
                                                                page(2, 1), page(1, 2)}));
     runtime().webview.load_new_document();
     EXPECT_EQ(events_.webviews_ended, (std::vector<std::string>{"main", "main"}));
+}
+
+// A load of the top frame that failed for the site's sake gives its place to our page, which
+// names the last address of its redirections; a load the user or the runtime ended, one that
+// asks for a login, and a failure of a page given as text (ours) are left as they are.
+TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
+    auto host = created();
+    const std::vector<std::wstring> redirected{L"http://127.0.0.1:47813/",
+                                               L"https://app.example:8443/start?a=1&b=<2>"};
+    struct Case {
+        COREWEBVIEW2_WEB_ERROR_STATUS status;
+        const char* sentence; // none: no page of ours
+        const char* detail = nullptr;
+    } cases[] = {
+        {COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT,
+         "The server at app.example:8443 is not answering.", "The connection was refused."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT, "The server at app.example:8443 is not answering.",
+         "The connection timed out."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED,
+         "The server app.example:8443 could not be found."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED,
+         "A secure connection to app.example:8443 could not be made."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED,
+         "This computer is not connected to a network."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED,
+         "The page at app.example:8443 could not be loaded."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, nullptr},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, nullptr},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_VALID_AUTHENTICATION_CREDENTIALS_REQUIRED, nullptr},
+    };
+    auto& webview = runtime().webview;
+    UINT64 id = 0;
+    for (const Case& c : cases) {
+        webview.shown.clear();
+        webview.load(++id, redirected, c.status);
+        if (!c.sentence) {
+            EXPECT_TRUE(webview.shown.empty()) << c.status;
+            continue;
+        }
+        ASSERT_EQ(webview.shown.size(), 1u) << c.status;
+        const std::string& shown = webview.shown[0];
+        for (const char* text :
+             {c.sentence, "Solvane &lt;Test&gt; cannot show its page", ">Retry</button>",
+              "https://app.example:8443/start?a=1&amp;b=&lt;2&gt;"})
+            EXPECT_NE(shown.find(text), std::string::npos) << c.status << ": " << text;
+        if (c.detail) {
+            EXPECT_NE(shown.find(c.detail), std::string::npos) << c.status;
+        }
+    }
+
+    webview.shown.clear();
+    webview.load(++id, {L"about:blank"}, COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR);
+    webview.load(++id, {L"data:text/html,x"}, COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR);
+    doubles::NavigationCompletedArgs unseen(++id, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT);
+    webview.navigation_completed.raise(&webview, &unseen);
+    EXPECT_TRUE(webview.shown.empty());
 }
 
 TEST_F(EdgeWebviewHost, OpensTheRuntimesInspector) {

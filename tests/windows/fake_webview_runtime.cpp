@@ -150,6 +150,11 @@ HRESULT FakeWebview::Navigate(LPCWSTR address) {
     return navigate_result;
 }
 
+HRESULT FakeWebview::NavigateToString(LPCWSTR html) {
+    shown.push_back(hull::narrow(html));
+    return S_OK;
+}
+
 HRESULT FakeWebview::PostWebMessageAsJson(LPCWSTR json) {
     received.push_back(hull::narrow(json));
     return S_OK;
@@ -191,7 +196,23 @@ HRESULT FakeWebview::get_DocumentTitle(LPWSTR* value) {
 bool FakeWebview::released() const {
     return references() == 0 && messages.size() == 0 && content_loading.size() == 0 &&
            new_window.size() == 0 && frame_created.size() == 0 && resource_requested.size() == 0 &&
-           title_changed.size() == 0 && close_requested.size() == 0;
+           title_changed.size() == 0 && close_requested.size() == 0 &&
+           navigation_starting.size() == 0 && navigation_completed.size() == 0;
+}
+
+void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
+                       COREWEBVIEW2_WEB_ERROR_STATUS status) {
+    for (const std::wstring& address : addresses) {
+        NavigationStartingArgs started(id, address);
+        navigation_starting.raise(this, &started);
+    }
+    NavigationCompletedArgs completed(id, status);
+    navigation_completed.raise(this, &completed);
+}
+
+HRESULT NavigationStartingArgs::get_Uri(LPWSTR* value) {
+    *value = copy_out(address_);
+    return S_OK;
 }
 
 HRESULT NewWindowArgs::get_Uri(LPWSTR* value) {

@@ -317,6 +317,43 @@ class FakeSettings final : public ICoreWebView2Settings2Double {
     }
 };
 
+class NavigationStartingArgs final : public ICoreWebView2NavigationStartingEventArgsDouble {
+  public:
+    NavigationStartingArgs(UINT64 id, std::wstring address)
+        : id_(id), address_(std::move(address)) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override {
+        *value = id_;
+        return S_OK;
+    }
+
+  private:
+    UINT64 id_;
+    std::wstring address_;
+};
+
+class NavigationCompletedArgs final : public ICoreWebView2NavigationCompletedEventArgsDouble {
+  public:
+    NavigationCompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status)
+        : id_(id), status_(status) {}
+    HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
+        *value = status_ == COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override {
+        *value = status_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override {
+        *value = id_;
+        return S_OK;
+    }
+
+  private:
+    UINT64 id_;
+    COREWEBVIEW2_WEB_ERROR_STATUS status_;
+};
+
 class FakeRuntime;
 
 class FakeWebview final : public ICoreWebView2_4Double {
@@ -328,6 +365,23 @@ class FakeWebview final : public ICoreWebView2_4Double {
         LPCWSTR script,
         ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR address) override;
+    HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) override;
+    HRESULT STDMETHODCALLTYPE
+    add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                           EventRegistrationToken* token) override {
+        return navigation_starting.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override {
+        return navigation_starting.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                            EventRegistrationToken* token) override {
+        return navigation_completed.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) override {
+        return navigation_completed.remove(token);
+    }
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
     HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override {
         ++devtools_opened;
@@ -411,8 +465,13 @@ class FakeWebview final : public ICoreWebView2_4Double {
         title_changed.raise(this, nullptr);
     }
     void close_window() { close_requested.raise(this, nullptr); }
+    // The top frame loads `address`, through each redirection in turn, and ends with `status`
+    // (UNKNOWN: it loaded).
+    void load(UINT64 id, const std::vector<std::wstring>& addresses,
+              COREWEBVIEW2_WEB_ERROR_STATUS status);
 
     std::vector<std::string> received; // messages posted to the top frame's page
+    std::vector<std::string> shown;    // pages the host gave as text, in order
     HRESULT script_result = S_OK;
     HRESULT navigate_result = S_OK;
     HRESULT devtools_result = S_OK;
@@ -427,6 +486,8 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
     EventSlot<ICoreWebView2DocumentTitleChangedEventHandler> title_changed;
     EventSlot<ICoreWebView2WindowCloseRequestedEventHandler> close_requested;
+    EventSlot<ICoreWebView2NavigationStartingEventHandler> navigation_starting;
+    EventSlot<ICoreWebView2NavigationCompletedEventHandler> navigation_completed;
 
     // No subscription and no reference left.
     bool released() const;

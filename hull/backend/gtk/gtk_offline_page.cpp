@@ -1,7 +1,6 @@
 #include "gtk_offline_page.h"
 
 #include "hull/offline_page.h"
-#include "hull/url.h"
 
 #include <gio/gio.h>
 
@@ -52,13 +51,6 @@ LoadProblem problem_of(const GError* error) {
     if (error->domain == G_IO_ERROR || error->domain == WEBKIT_NETWORK_ERROR)
         return LoadProblem::not_answering;
     return LoadProblem::other;
-}
-
-std::string authority_of(const std::string& address) {
-    auto url = Url::parse(address);
-    if (!url || url->host.empty())
-        return address;
-    return url->port ? url->host + ":" + std::to_string(*url->port) : url->host;
 }
 
 gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* address, GError* error,

@@ -5,6 +5,8 @@
 #include "hull/url.h"
 #include "hull/windows_text.h"
 
+#include "runtime_text.h"
+
 // SHCreateMemStream is declared here and exported by shcore, which the library links already.
 #include <shlwapi.h>
 
@@ -12,12 +14,6 @@
 
 namespace hull {
 namespace {
-
-std::wstring take_text(LPWSTR text) {
-    std::wstring copy = text ? text : L"";
-    CoTaskMemFree(text);
-    return copy;
-}
 
 // Only the asset origin exactly: the filter's pattern would also let through addresses that
 // merely begin like it.

@@ -10,10 +10,12 @@
 #include "com_handler.h"
 #include "devtools_console.h"
 #include "environment_options.h"
+#include "failed_load_page.h"
 #include "hresult_text.h"
 #include "message_pump.h"
 #include "page_message.h"
 #include "pending_window.h"
+#include "runtime_text.h"
 #include "subscriptions.h"
 #include "win32_scripts.h"
 
@@ -25,13 +27,6 @@ namespace hull {
 namespace {
 
 constexpr std::uint64_t top_frame = 0;
-
-// A text the runtime handed over, freed as it asks.
-std::wstring take_text(LPWSTR text) {
-    std::wstring copy = text ? text : L"";
-    CoTaskMemFree(text);
-    return copy;
-}
 
 Status check(HRESULT result, std::string_view what) {
     if (SUCCEEDED(result))
@@ -274,7 +269,8 @@ class Session final : public std::enable_shared_from_this<Session> {
                     [weak](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
                         if (auto self = weak.lock())
                             self->adopt_frame(args);
-                    }))};
+                    })),
+            replace_failed_loads(webview_, subscriptions_, setup_.product)};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;

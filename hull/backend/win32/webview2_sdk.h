@@ -38,6 +38,8 @@ HULL_INTERFACE_ID(ICoreWebView2FrameDestroyedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2FrameChildFrameCreatedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2DocumentTitleChangedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2WindowCloseRequestedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2NavigationStartingEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2NavigationCompletedEventHandler)
 
 } // namespace hull
 

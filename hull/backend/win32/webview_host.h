@@ -47,6 +47,8 @@ struct WebviewHostSetup {
     std::shared_ptr<PendingWindow> answers = {};
     // A development build prints the pages' console messages on standard output.
     bool print_console = false;
+    // Names the program on the page shown in place of one that could not be loaded.
+    std::string product = {};
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,

@@ -212,6 +212,10 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         return success();
     }
 
+    std::string product_name() const {
+        return context_.config.product_name.value_or(context_.package.name);
+    }
+
     // A page's new window is a popup owned by its opener's window, under a label of its own:
     // never "main", so that its pages get the grants of no window. Made once the runtime's
     // event is over; by then the opener may have gone, and the page then gets no window.
@@ -222,7 +226,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             if (!owner || !owner->host)
                 return;
             std::string title = asked.address.empty() || asked.address == "about:blank"
-                                    ? context_.config.product_name.value_or(context_.package.name)
+                                    ? product_name()
                                     : asked.address;
             auto settings = std::make_unique<WindowSettings>(win32_window::popup_settings(
                 *owner->settings, popup_label(opener, ++last_popup_),
@@ -262,6 +266,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             },
             std::move(answers)};
         host.print_console = context_.config.build.development;
+        host.product = product_name();
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};

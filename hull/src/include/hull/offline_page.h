@@ -17,6 +17,10 @@ enum class LoadProblem {
 // One sentence that says what failed, naming the site by `authority` (host and port).
 std::string problem_sentence(LoadProblem problem, std::string_view authority);
 
+// The host and port an address names, as `problem_sentence` wants them; the address itself when
+// it names no host.
+std::string authority_of(const std::string& address);
+
 // The page the window shows in place of a page that could not be loaded: the product's name,
 // the problem, the address and the engine's own account of the failure, each escaped, and a
 // Retry button that reloads the address.

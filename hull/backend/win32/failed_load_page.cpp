@@ -1,0 +1,119 @@
+#include "failed_load_page.h"
+
+#include "hull/windows_text.h"
+
+#include "com_handler.h"
+#include "runtime_text.h"
+
+#include <map>
+#include <memory>
+#include <string_view>
+
+namespace hull {
+namespace {
+
+// The web view's loads under way, by the runtime's id: a load's completion does not say where
+// it went, its start does (and again at each redirection).
+struct Loads {
+    std::string product;
+    std::map<UINT64, std::string> addresses;
+};
+
+// Our own page, and what a page of ours opens, are never replaced: a failure there would only
+// come back.
+bool replaceable(std::string_view address) {
+    return !address.starts_with("about:") && !address.starts_with("data:");
+}
+
+void on_started(Loads& loads, ICoreWebView2NavigationStartingEventArgs& args) {
+    UINT64 id = 0;
+    LPWSTR uri = nullptr;
+    if (SUCCEEDED(args.get_NavigationId(&id)) && SUCCEEDED(args.get_Uri(&uri)))
+        loads.addresses[id] = narrow(take_text(uri));
+}
+
+void on_completed(Loads& loads, ICoreWebView2& webview,
+                  ICoreWebView2NavigationCompletedEventArgs& args) {
+    UINT64 id = 0;
+    if (FAILED(args.get_NavigationId(&id)))
+        return;
+    auto found = loads.addresses.find(id);
+    if (found == loads.addresses.end())
+        return;
+    std::string address = std::move(found->second);
+    loads.addresses.erase(found);
+    BOOL succeeded = TRUE;
+    COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+    if (FAILED(args.get_IsSuccess(&succeeded)) || succeeded ||
+        FAILED(args.get_WebErrorStatus(&status)) || !replaceable(address))
+        return;
+    auto failure = load_failure(status);
+    if (!failure)
+        return;
+    std::string page =
+        offline_page(loads.product, problem_sentence(failure->problem, authority_of(address)),
+                     address, failure->detail);
+    webview.NavigateToString(widen(page).c_str());
+}
+
+} // namespace
+
+std::optional<LoadFailure> load_failure(COREWEBVIEW2_WEB_ERROR_STATUS status) {
+    switch (status) {
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT:
+        return LoadFailure{LoadProblem::insecure, "The server's certificate names another site."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED:
+        return LoadFailure{LoadProblem::insecure, "The server's certificate has expired."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CLIENT_CERTIFICATE_CONTAINS_ERRORS:
+        return LoadFailure{LoadProblem::insecure, "The client certificate has errors."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED:
+        return LoadFailure{LoadProblem::insecure, "The server's certificate has been revoked."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID:
+        return LoadFailure{LoadProblem::insecure, "The server's certificate is not valid."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE:
+        return LoadFailure{LoadProblem::not_answering, "The server could not be reached."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT:
+        return LoadFailure{LoadProblem::not_answering, "The connection timed out."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED:
+        return LoadFailure{LoadProblem::not_answering, "The connection was aborted."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET:
+        return LoadFailure{LoadProblem::not_answering, "The connection was reset."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT:
+        return LoadFailure{LoadProblem::not_answering, "The connection was refused."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED:
+        return LoadFailure{LoadProblem::offline, "The network connection was lost."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED:
+        return LoadFailure{LoadProblem::not_found, "The host name could not be resolved."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_ERROR_HTTP_INVALID_SERVER_RESPONSE:
+        return LoadFailure{LoadProblem::other, "The server's answer could not be read."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED:
+        return LoadFailure{LoadProblem::other, "A redirection failed."};
+    case COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR:
+        return LoadFailure{LoadProblem::other, "An unexpected error occurred."};
+    default:
+        // Not the site's failure: cancelled, superseded, or a login the runtime asks for.
+        return std::nullopt;
+    }
+}
+
+HRESULT replace_failed_loads(const ComRef<ICoreWebView2>& webview, Subscriptions& subscriptions,
+                             std::string product) {
+    auto loads = std::make_shared<Loads>(Loads{std::move(product), {}});
+    HRESULT started = subscriptions.add(
+        webview, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
+        make_handler<ICoreWebView2NavigationStartingEventHandler>(
+            [loads](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                on_started(*loads, *args);
+            }));
+    if (FAILED(started))
+        return started;
+    return subscriptions.add(
+        webview, &ICoreWebView2::add_NavigationCompleted,
+        &ICoreWebView2::remove_NavigationCompleted,
+        make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+            [loads](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+                on_completed(*loads, *sender, *args);
+            }));
+}
+
+} // namespace hull
