@@ -4,6 +4,7 @@
 
 #include "webview_host.h"
 
+#include "hull/close_guard.h"
 #include "hull/windows_text.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ class EdgeWebviewHost : public ::testing::Test {
             &page_,   &settings_,
             &events_, [this](std::function<void()> task) { posted_.push_back(std::move(task)); }};
         setup.product = "Solvane <Test>";
+        setup.later = [this](std::function<void()> task) { posted_.push_back(std::move(task)); };
+        setup.ask_leave = [this](HWND window, std::function<void(bool)> answer) {
+            asked_.push_back({window, std::move(answer)});
+        };
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -89,7 +94,20 @@ class EdgeWebviewHost : public ::testing::Test {
     RecordingBackendEvents events_;
     std::vector<RecordingBackendEvents::Call>& calls_ = events_.calls;
     std::vector<std::function<void()>> posted_;
+    // The "Leave page?" questions put to the user: over which window, and their answer.
+    std::vector<std::pair<HWND, std::function<void(bool)>>> asked_;
 };
+
+// Runs the thread's messages, timers included, until `window` has gone or twice the time a page
+// has to answer a close request has passed; whether it has gone.
+bool closes_in_time(HWND window) {
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && GetTickCount() - start < 2 * hull::close_answer_time_ms) {
+        doubles::run_queued_messages();
+        Sleep(10);
+    }
+    return !IsWindow(window);
+}
 
 TEST_F(EdgeWebviewHost, StartsTheRuntimeWithTheProfileArgumentsAndTargetVersion) {
     auto host = created();
@@ -468,6 +486,75 @@ TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
     doubles::NavigationCompletedArgs unseen(++id, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT);
     webview.navigation_completed.raise(&webview, &unseen);
     EXPECT_TRUE(webview.shown.empty());
+}
+
+// A page without an unload handler lets itself go at once: the navigation away is stopped and
+// the window goes, with the runtime's own dialogs left off no longer than needed.
+TEST_F(EdgeWebviewHost, AClosedWindowWhosePageLetsGoIsDestroyedAtOnce) {
+    auto host = created();
+    host->request_close();
+    EXPECT_EQ(runtime().log.back(), "navigate about:blank");
+    EXPECT_EQ(runtime().webview.navigations_cancelled, 1);
+    EXPECT_FALSE(IsWindow(parent_));
+    EXPECT_TRUE(asked_.empty());
+}
+
+// A page with a `beforeunload` handler asks "Leave page?" over its window; the user takes as long
+// as it takes; leaving closes the window, staying keeps it and the next close asks again.
+TEST_F(EdgeWebviewHost, APageThatAsksToBeKeptLetsTheUserDecide) {
+    for (bool leave : {false, true}) {
+        asked_.clear(); // the answers hold the runtime's objects
+        runtime_ = std::make_unique<FakeRuntime>();
+        auto host = created();
+        auto& webview = runtime().webview;
+        webview.unload = doubles::Unload::asks;
+        host->request_close();
+        EXPECT_EQ(runtime().settings.default_dialogs, FALSE) << "the question comes to us";
+        ASSERT_EQ(webview.leave_questions.size(), 1u);
+        auto& question = webview.leave_questions.back();
+        EXPECT_EQ(question.deferrals, 1);
+        EXPECT_TRUE(asked_.empty()) << "asked once the runtime's event is over";
+        run_posted();
+        ASSERT_EQ(asked_.size(), 1u);
+        EXPECT_EQ(asked_[0].first, parent_);
+        EXPECT_FALSE(closes_in_time(parent_)) << "not while the user is asked";
+
+        asked_[0].second(leave);
+        EXPECT_EQ(question.accepted, leave ? 1 : 0);
+        EXPECT_EQ(question.deferral.completions, 1);
+        EXPECT_EQ(IsWindow(parent_), leave ? FALSE : TRUE);
+        if (leave)
+            continue;
+        EXPECT_EQ(runtime().settings.default_dialogs, TRUE);
+        host->request_close();
+        run_posted();
+        EXPECT_EQ(asked_.size(), 2u) << "a later close asks again";
+        asked_[1].second(true);
+        EXPECT_FALSE(IsWindow(parent_));
+        parent_ = CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+}
+
+// A page that never answers (busy, or looping in its handler) cannot hold its window: it goes
+// after a moment, or at once on a second close.
+TEST_F(EdgeWebviewHost, APageThatDoesNotAnswerCannotHoldItsWindow) {
+    for (int requests : {1, 2}) {
+        runtime_ = std::make_unique<FakeRuntime>();
+        if (!IsWindow(parent_))
+            parent_ = CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        auto host = created();
+        runtime().webview.unload = doubles::Unload::hangs;
+        host->request_close();
+        EXPECT_TRUE(IsWindow(parent_));
+        if (requests == 2) {
+            host->request_close();
+            EXPECT_FALSE(IsWindow(parent_)) << "asked twice: closed at once";
+        } else {
+            EXPECT_TRUE(closes_in_time(parent_));
+        }
+    }
 }
 
 TEST_F(EdgeWebviewHost, OpensTheRuntimesInspector) {

@@ -147,7 +147,25 @@ HRESULT FakeWebview::AddScriptToExecuteOnDocumentCreated(
 
 HRESULT FakeWebview::Navigate(LPCWSTR address) {
     runtime_.log.push_back("navigate " + hull::narrow(address));
+    if (SUCCEEDED(navigate_result))
+        leave_page(address);
     return navigate_result;
+}
+
+void FakeWebview::leave_page(const std::wstring& address) {
+    switch (unload) {
+    case Unload::leaves: {
+        NavigationStartingArgs started(++last_navigation_, address);
+        navigation_starting.raise(this, &started);
+        navigations_cancelled += started.cancelled ? 1 : 0;
+        break;
+    }
+    case Unload::asks:
+        dialogs.raise(this, &leave_questions.emplace_back(COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD));
+        break;
+    case Unload::hangs:
+        break;
+    }
 }
 
 HRESULT FakeWebview::NavigateToString(LPCWSTR html) {
@@ -197,7 +215,8 @@ bool FakeWebview::released() const {
     return references() == 0 && messages.size() == 0 && content_loading.size() == 0 &&
            new_window.size() == 0 && frame_created.size() == 0 && resource_requested.size() == 0 &&
            title_changed.size() == 0 && close_requested.size() == 0 &&
-           navigation_starting.size() == 0 && navigation_completed.size() == 0;
+           navigation_starting.size() == 0 && navigation_completed.size() == 0 &&
+           dialogs.size() == 0;
 }
 
 void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,

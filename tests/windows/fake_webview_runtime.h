@@ -305,9 +305,12 @@ class FakeSettings final : public ICoreWebView2Settings2Double {
         user_agent = value;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override {
+        return set(default_dialogs, value);
+    }
     // The runtime's defaults until the host sets them.
     BOOL scripts = TRUE, web_messages = TRUE, devtools = TRUE, host_objects = TRUE,
-         zoom_keys = TRUE;
+         zoom_keys = TRUE, default_dialogs = TRUE;
     std::wstring user_agent = L"runtime default";
 
   private:
@@ -326,11 +329,46 @@ class NavigationStartingArgs final : public ICoreWebView2NavigationStartingEvent
         *value = id_;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+        cancelled = value;
+        return S_OK;
+    }
+    BOOL cancelled = FALSE;
 
   private:
     UINT64 id_;
     std::wstring address_;
 };
+
+// A page's dialog as the runtime offers it to the host when its own dialogs are off.
+class ScriptDialogArgs final : public ICoreWebView2ScriptDialogOpeningEventArgsDouble {
+  public:
+    explicit ScriptDialogArgs(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) : kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* value) override {
+        *value = kind_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Accept() override {
+        ++accepted;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+        ++deferrals;
+        *value = deferral.lend();
+        return S_OK;
+    }
+    int accepted = 0;
+    int deferrals = 0;
+    FakeDeferral deferral;
+
+  private:
+    COREWEBVIEW2_SCRIPT_DIALOG_KIND kind_;
+};
+
+// What the top frame's page does when it is asked to leave for another address: lets itself
+// go (the navigation starts), asks the user first (a page with a `beforeunload` handler), or
+// never answers (a busy or hostile page).
+enum class Unload { leaves, asks, hangs };
 
 class NavigationCompletedArgs final : public ICoreWebView2NavigationCompletedEventArgsDouble {
   public:
@@ -381,6 +419,14 @@ class FakeWebview final : public ICoreWebView2_4Double {
     }
     HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) override {
         return navigation_completed.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* handler,
+                            EventRegistrationToken* token) override {
+        return dialogs.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken token) override {
+        return dialogs.remove(token);
     }
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
     HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override {
@@ -472,6 +518,10 @@ class FakeWebview final : public ICoreWebView2_4Double {
 
     std::vector<std::string> received; // messages posted to the top frame's page
     std::vector<std::string> shown;    // pages the host gave as text, in order
+    Unload unload = Unload::leaves;
+    int navigations_cancelled = 0;
+    // The page's questions on being left, the last one last.
+    std::deque<ScriptDialogArgs> leave_questions;
     HRESULT script_result = S_OK;
     HRESULT navigate_result = S_OK;
     HRESULT devtools_result = S_OK;
@@ -488,14 +538,18 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2WindowCloseRequestedEventHandler> close_requested;
     EventSlot<ICoreWebView2NavigationStartingEventHandler> navigation_starting;
     EventSlot<ICoreWebView2NavigationCompletedEventHandler> navigation_completed;
+    EventSlot<ICoreWebView2ScriptDialogOpeningEventHandler> dialogs;
 
     // No subscription and no reference left.
     bool released() const;
 
   private:
+    void leave_page(const std::wstring& address);
+
     FakeRuntime& runtime_;
     std::wstring title_;
     bool script_pending_ = false;
+    UINT64 last_navigation_ = 0;
 };
 
 class FakeController final : public ICoreWebView2Controller4Double {

@@ -1,12 +1,11 @@
 #include "gtk_close_guard.h"
 
+#include "hull/close_guard.h"
+
 #include <utility>
 
 namespace hull {
 namespace {
-
-// How long a page has to answer a close request before the window closes without it.
-constexpr guint answer_time_ms = 1000;
 
 struct CloseGuard {
     GtkWidget* window;
@@ -41,7 +40,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     if (guard->closing)
         return FALSE; // asked twice: close now
     guard->closing = true;
-    guard->timer = g_timeout_add(answer_time_ms, on_no_answer, guard);
+    guard->timer = g_timeout_add(close_answer_time_ms, on_no_answer, guard);
     webkit_web_view_try_close(guard->view);
     return TRUE;
 }

@@ -112,8 +112,18 @@ class Session final : public std::enable_shared_from_this<Session> {
         return check(webview_->OpenDevToolsWindow(), "open the developer tools");
     }
 
+    // Without a web view yet there is no page to ask.
+    void request_close() {
+        auto keep = shared_from_this();
+        if (auto guard = close_guard_)
+            guard->request();
+        else
+            DestroyWindow(parent_);
+    }
+
     void close() {
         subscriptions_.end();
+        close_guard_.reset();
         frames_.clear();
         if (controller_)
             controller_->Close();
@@ -228,6 +238,9 @@ class Session final : public std::enable_shared_from_this<Session> {
                 !set)
                 return set;
 
+        close_guard_ = std::make_shared<CloseGuard>(parent_, webview_, basic, setup_.ask_leave,
+                                                    setup_.later);
+
         RECT client;
         GetClientRect(parent_, &client);
         controller_->put_Bounds(client);
@@ -270,7 +283,8 @@ class Session final : public std::enable_shared_from_this<Session> {
                         if (auto self = weak.lock())
                             self->adopt_frame(args);
                     })),
-            replace_failed_loads(webview_, subscriptions_, setup_.product)};
+            replace_failed_loads(webview_, subscriptions_, setup_.product),
+            close_guard_->follow(subscriptions_)};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;
@@ -521,6 +535,7 @@ class Session final : public std::enable_shared_from_this<Session> {
     ComRef<ICoreWebView2Controller> controller_;
     ComRef<ICoreWebView2> webview_;
     Subscriptions subscriptions_;
+    std::shared_ptr<CloseGuard> close_guard_;
     std::map<std::uint64_t, FrameRecord> frames_;
     std::uint64_t top_document_ = 0;
     std::uint64_t last_frame_ = top_frame;
@@ -541,6 +556,7 @@ class EdgeWebviewHost final : public WebviewHost {
         session_->deliver(page, json);
     }
     Status toggle_devtools() override { return session_->toggle_devtools(); }
+    void request_close() override { session_->request_close(); }
 
   private:
     std::shared_ptr<Session> session_;

@@ -3,6 +3,7 @@
 #include "hull/asset_server.h"
 #include "hull/backend.h"
 
+#include "close_guard.h"
 #include "webview_loader.h"
 
 #include <windows.h>
@@ -49,6 +50,10 @@ struct WebviewHostSetup {
     bool print_console = false;
     // Names the program on the page shown in place of one that could not be loaded.
     std::string product = {};
+    // Runs a task from the event loop, once the runtime's event in progress is over.
+    Later later = {};
+    // Asks the user whether to leave a page that asked to be kept when its window closes.
+    LeaveQuestion ask_leave = ask_leave_page;
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,
@@ -65,6 +70,9 @@ class WebviewHost {
     virtual void deliver(const PageRef& page, const std::string& json) = 0;
     // Brings up the runtime's inspector.
     virtual Status toggle_devtools() = 0;
+    // The window's close button: the page may ask the user first, and the window is destroyed
+    // once it may go (or the page took too long to answer). The host may be gone on return.
+    virtual void request_close() = 0;
 };
 
 // Creates the web view in `parent` and waits, running the thread's messages, until its page

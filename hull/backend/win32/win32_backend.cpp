@@ -267,6 +267,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             std::move(answers)};
         host.print_console = context_.config.build.development;
         host.product = product_name();
+        host.later = [this](std::function<void()> task) { queue(std::move(task)); };
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};

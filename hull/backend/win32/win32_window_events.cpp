@@ -97,7 +97,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             return 0;
         if (record)
             owner->platform_events().close_requested(record->settings->label);
-        DestroyWindow(window);
+        if (record && record->host)
+            record->host->request_close(); // may have destroyed the window and its record
+        else
+            DestroyWindow(window);
         return 0;
     case WM_COMMAND:
         // From the menu bar (0) or an accelerator (1); a control's notification has lparam.
