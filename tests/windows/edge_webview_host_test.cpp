@@ -51,6 +51,13 @@ class EdgeWebviewHost : public ::testing::Test {
             &page_,   &settings_,
             &events_, [this](std::function<void()> task) { posted_.push_back(std::move(task)); }};
         setup.product = "Solvane <Test>";
+        setup.later = [this](std::function<void()> task) { posted_.push_back(std::move(task)); };
+        setup.site_prompts = site_prompts_;
+        setup.ask_site = [this](HWND window, hull::SiteQuestion& question) {
+            questions_.emplace_back(window, question.site + " wants to " + question.wants + " / " +
+                                                question.product);
+            return std::optional<bool>(false);
+        };
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -89,6 +96,8 @@ class EdgeWebviewHost : public ::testing::Test {
     RecordingBackendEvents events_;
     std::vector<RecordingBackendEvents::Call>& calls_ = events_.calls;
     std::vector<std::function<void()>> posted_;
+    std::shared_ptr<hull::SitePrompts> site_prompts_ = std::make_shared<hull::SitePrompts>();
+    std::vector<std::pair<HWND, std::string>> questions_; // the sites' questions put to the user
 };
 
 TEST_F(EdgeWebviewHost, StartsTheRuntimeWithTheProfileArgumentsAndTargetVersion) {
@@ -468,6 +477,29 @@ TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
     doubles::NavigationCompletedArgs unseen(++id, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT);
     webview.navigation_completed.raise(&webview, &unseen);
     EXPECT_TRUE(webview.shown.empty());
+}
+
+// The web view's permission requests are answered from the window's kept answers, and
+// otherwise asked over its window once the runtime's event is over.
+TEST_F(EdgeWebviewHost, PutsASitesPermissionRequestToTheUserOverItsWindow) {
+    auto host = created();
+    doubles::PermissionArgs asked(L"https://app.example/map",
+                                  COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION);
+    runtime().webview.request_permission(asked);
+    EXPECT_TRUE(questions_.empty());
+    run_posted();
+    EXPECT_EQ(questions_, (std::vector<std::pair<HWND, std::string>>{
+                              {parent_, "https://app.example wants to know your location / "
+                                        "Solvane <Test>"}}));
+    EXPECT_EQ(asked.state, COREWEBVIEW2_PERMISSION_STATE_DENY);
+    EXPECT_TRUE(asked.answered());
+    EXPECT_EQ(site_prompts_->answer("https://app.example", "geolocation"), false);
+
+    ASSERT_TRUE(site_prompts_->remember("https://app.example", "camera", true));
+    doubles::PermissionArgs kept(L"https://app.example/", COREWEBVIEW2_PERMISSION_KIND_CAMERA);
+    runtime().webview.request_permission(kept);
+    EXPECT_EQ(kept.state, COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    EXPECT_EQ(questions_.size(), 1u);
 }
 
 TEST_F(EdgeWebviewHost, OpensTheRuntimesInspector) {

@@ -4,6 +4,7 @@
 #include "hull/backend.h"
 
 #include "webview_loader.h"
+#include "win32_site_prompts.h"
 
 #include <windows.h>
 
@@ -47,8 +48,16 @@ struct WebviewHostSetup {
     std::shared_ptr<PendingWindow> answers = {};
     // A development build prints the pages' console messages on standard output.
     bool print_console = false;
-    // Names the program on the page shown in place of one that could not be loaded.
+    // Names the program on the page shown in place of one that could not be loaded, and in the
+    // questions sites ask.
     std::string product = {};
+    // Runs a task from the event loop once what runs now is over.
+    std::function<void(std::function<void()>)> later = {};
+    // The answers the user gave to sites' permission requests, for the window's profile. Needed
+    // once a page asks for a permission.
+    std::shared_ptr<SitePrompts> site_prompts = {};
+    // How the user is asked a site's question.
+    AskSite ask_site = ask_in_dialog;
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,
