@@ -56,6 +56,12 @@ class EdgeWebviewHost : public ::testing::Test {
         setup.ask_leave = [this](HWND window, std::function<void(bool)> answer) {
             asked_.push_back({window, std::move(answer)});
         };
+        setup.site_prompts = site_prompts_;
+        setup.ask_site = [this](HWND window, hull::SiteQuestion& question) {
+            questions_.emplace_back(window, question.site + " wants to " + question.wants + " / " +
+                                                question.product);
+            return std::optional<bool>(false);
+        };
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -96,6 +102,8 @@ class EdgeWebviewHost : public ::testing::Test {
     std::vector<std::function<void()>> posted_;
     // The "Leave page?" questions put to the user: over which window, and their answer.
     std::vector<std::pair<HWND, std::function<void(bool)>>> asked_;
+    std::shared_ptr<hull::SitePrompts> site_prompts_ = std::make_shared<hull::SitePrompts>();
+    std::vector<std::pair<HWND, std::string>> questions_; // the sites' questions put to the user
 };
 
 // Runs the thread's messages, timers included, until `window` has gone or twice the time a page
@@ -555,6 +563,29 @@ TEST_F(EdgeWebviewHost, APageThatDoesNotAnswerCannotHoldItsWindow) {
             EXPECT_TRUE(closes_in_time(parent_));
         }
     }
+}
+
+// The web view's permission requests are answered from the window's kept answers, and
+// otherwise asked over its window once the runtime's event is over.
+TEST_F(EdgeWebviewHost, PutsASitesPermissionRequestToTheUserOverItsWindow) {
+    auto host = created();
+    doubles::PermissionArgs asked(L"https://app.example/map",
+                                  COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION);
+    runtime().webview.request_permission(asked);
+    EXPECT_TRUE(questions_.empty());
+    run_posted();
+    EXPECT_EQ(questions_, (std::vector<std::pair<HWND, std::string>>{
+                              {parent_, "https://app.example wants to know your location / "
+                                        "Solvane <Test>"}}));
+    EXPECT_EQ(asked.state, COREWEBVIEW2_PERMISSION_STATE_DENY);
+    EXPECT_TRUE(asked.answered());
+    EXPECT_EQ(site_prompts_->answer("https://app.example", "geolocation"), false);
+
+    ASSERT_TRUE(site_prompts_->remember("https://app.example", "camera", true));
+    doubles::PermissionArgs kept(L"https://app.example/", COREWEBVIEW2_PERMISSION_KIND_CAMERA);
+    runtime().webview.request_permission(kept);
+    EXPECT_EQ(kept.state, COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    EXPECT_EQ(questions_.size(), 1u);
 }
 
 TEST_F(EdgeWebviewHost, OpensTheRuntimesInspector) {

@@ -216,7 +216,7 @@ bool FakeWebview::released() const {
            new_window.size() == 0 && frame_created.size() == 0 && resource_requested.size() == 0 &&
            title_changed.size() == 0 && close_requested.size() == 0 &&
            navigation_starting.size() == 0 && navigation_completed.size() == 0 &&
-           dialogs.size() == 0;
+           dialogs.size() == 0 && permission_requested.size() == 0;
 }
 
 void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -230,6 +230,11 @@ void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
 }
 
 HRESULT NavigationStartingArgs::get_Uri(LPWSTR* value) {
+    *value = copy_out(address_);
+    return S_OK;
+}
+
+HRESULT PermissionArgs::get_Uri(LPWSTR* value) {
     *value = copy_out(address_);
     return S_OK;
 }

@@ -392,6 +392,46 @@ class NavigationCompletedArgs final : public ICoreWebView2NavigationCompletedEve
     COREWEBVIEW2_WEB_ERROR_STATUS status_;
 };
 
+// A page's request for a permission; the runtime's own prompt would follow if it were left in
+// its default state.
+class PermissionArgs final : public ICoreWebView2PermissionRequestedEventArgs3Double {
+  public:
+    PermissionArgs(std::wstring address, COREWEBVIEW2_PERMISSION_KIND kind)
+        : address_(std::move(address)), kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) override {
+        *value = kind_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE value) override {
+        state = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+        ++deferrals;
+        *value = deferral.lend();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL value) override {
+        saves_in_profile = value;
+        return S_OK;
+    }
+    // Whether the request is over: answered at once, or its deferral completed once.
+    bool answered() const {
+        return deferrals == 0 ? state != COREWEBVIEW2_PERMISSION_STATE_DEFAULT
+                              : deferral.completions == 1;
+    }
+
+    COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+    BOOL saves_in_profile = TRUE;
+    int deferrals = 0;
+    FakeDeferral deferral;
+
+  private:
+    std::wstring address_;
+    COREWEBVIEW2_PERMISSION_KIND kind_;
+};
+
 class FakeRuntime;
 
 class FakeWebview final : public ICoreWebView2_4Double {
@@ -493,6 +533,14 @@ class FakeWebview final : public ICoreWebView2_4Double {
     HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override {
         return resource_requested.remove(token);
     }
+    HRESULT STDMETHODCALLTYPE
+    add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                            EventRegistrationToken* token) override {
+        return permission_requested.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) override {
+        return permission_requested.remove(token);
+    }
 
     // The page asks for `uri`: what the host answered, if it answered. The runtime raises the
     // event for whatever its filters let through, so a test may ask for any address.
@@ -511,6 +559,8 @@ class FakeWebview final : public ICoreWebView2_4Double {
         title_changed.raise(this, nullptr);
     }
     void close_window() { close_requested.raise(this, nullptr); }
+    // A page asks for a permission.
+    void request_permission(PermissionArgs& request) { permission_requested.raise(this, &request); }
     // The top frame loads `address`, through each redirection in turn, and ends with `status`
     // (UNKNOWN: it loaded).
     void load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -539,6 +589,7 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2NavigationStartingEventHandler> navigation_starting;
     EventSlot<ICoreWebView2NavigationCompletedEventHandler> navigation_completed;
     EventSlot<ICoreWebView2ScriptDialogOpeningEventHandler> dialogs;
+    EventSlot<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
 
     // No subscription and no reference left.
     bool released() const;

@@ -18,6 +18,7 @@
 #include "runtime_text.h"
 #include "subscriptions.h"
 #include "win32_scripts.h"
+#include "win32_site_prompts.h"
 
 #include <map>
 #include <optional>
@@ -284,7 +285,10 @@ class Session final : public std::enable_shared_from_this<Session> {
                             self->adopt_frame(args);
                     })),
             replace_failed_loads(webview_, subscriptions_, setup_.product),
-            close_guard_->follow(subscriptions_)};
+            close_guard_->follow(subscriptions_),
+            ask_site_prompts(webview_, subscriptions_,
+                             SitePromptsSetup{parent_, setup_.site_prompts, setup_.product,
+                                              setup_.later, setup_.ask_site})};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;

@@ -41,6 +41,8 @@ HULL_INTERFACE_ID(ICoreWebView2WindowCloseRequestedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2NavigationStartingEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2NavigationCompletedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2ScriptDialogOpeningEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2PermissionRequestedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2PermissionRequestedEventArgs3)
 
 } // namespace hull
 

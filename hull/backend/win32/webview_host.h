@@ -5,6 +5,7 @@
 
 #include "close_guard.h"
 #include "webview_loader.h"
+#include "win32_site_prompts.h"
 
 #include <windows.h>
 
@@ -48,12 +49,18 @@ struct WebviewHostSetup {
     std::shared_ptr<PendingWindow> answers = {};
     // A development build prints the pages' console messages on standard output.
     bool print_console = false;
-    // Names the program on the page shown in place of one that could not be loaded.
+    // Names the program on the page shown in place of one that could not be loaded, and in the
+    // questions sites ask.
     std::string product = {};
     // Runs a task from the event loop, once the runtime's event in progress is over.
     Later later = {};
     // Asks the user whether to leave a page that asked to be kept when its window closes.
     LeaveQuestion ask_leave = ask_leave_page;
+    // The answers the user gave to sites' permission requests, for the window's profile. Needed
+    // once a page asks for a permission.
+    std::shared_ptr<SitePrompts> site_prompts = {};
+    // How the user is asked a site's question.
+    AskSite ask_site = ask_in_dialog;
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,

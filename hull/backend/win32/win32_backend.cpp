@@ -20,6 +20,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <vector>
 
 namespace hull {
@@ -54,7 +56,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             return Error{
                 "runtime error: Could not find the webview runtime, make sure it is installed"};
         }
-        return open(settings, nullptr, setup, nullptr);
+        return open(settings, nullptr, setup, nullptr, nullptr);
     }
 
     int run(std::function<void()> on_ready) override {
@@ -177,10 +179,12 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                      reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
     }
 
-    // A window with its web view; a popup brings its own settings and answers its opener's
-    // request. A popup that cannot be made opens nothing.
+    // A window with its web view; a popup brings its own settings, answers its opener's request
+    // and keeps its sites' answers where its opener does. A popup that cannot be made opens
+    // nothing.
     Status open(const WindowSettings& settings, std::unique_ptr<WindowSettings> own_settings,
-                const WebviewSetup& setup, std::shared_ptr<PendingWindow> answers) {
+                const WebviewSetup& setup, std::shared_ptr<PendingWindow> answers,
+                std::shared_ptr<SitePrompts> site_prompts) {
         std::wstring class_name =
             settings.window_classname ? widen(*settings.window_classname) : default_class;
         win32_window::register_window_class(class_name, win32_window::window_procedure, icon_);
@@ -197,8 +201,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             return Error{built.error()};
         HWND window = *built;
 
-        if (auto created =
-                create_host(window, settings, std::move(own_settings), setup, std::move(answers));
+        if (auto created = create_host(window, settings, std::move(own_settings), setup,
+                                       std::move(answers), std::move(site_prompts));
             !created) {
             // Not a window closing: it is forgotten first, so no events and no exit request.
             std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
@@ -232,7 +236,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                 *owner->settings, popup_label(opener, ++last_popup_),
                 std::move(title), asked.size));
             const WindowSettings& kept = *settings;
-            open(kept, std::move(settings), owner->page, std::move(pending));
+            open(kept, std::move(settings), owner->page, std::move(pending), owner->site_prompts);
         });
     }
 
@@ -240,7 +244,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     // it; the web view then follows it. Its geometry so far is not a change to report.
     Status create_host(HWND window, const WindowSettings& settings,
                        std::unique_ptr<WindowSettings> own_settings, const WebviewSetup& setup,
-                       std::shared_ptr<PendingWindow> answers) {
+                       std::shared_ptr<PendingWindow> answers,
+                       std::shared_ptr<SitePrompts> site_prompts) {
         auto record = std::make_unique<WindowRecord>();
         record->window = window;
         record->settings = &settings;
@@ -252,6 +257,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         auto profile = profile_folder(settings, context_.config.identifier);
         if (!profile)
             return Error{profile.error()};
+        added.site_prompts =
+            site_prompts ? std::move(site_prompts) : site_prompts_for(settings, *profile);
         WebviewHostSetup host{
             *profile,
             browser_arguments(settings, false),
@@ -268,11 +275,25 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         host.print_console = context_.config.build.development;
         host.product = product_name();
         host.later = [this](std::function<void()> task) { queue(std::move(task)); };
+        host.site_prompts = added.site_prompts;
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};
         added.host = std::move(*created);
         return success();
+    }
+
+    // The windows of one profile keep their sites' answers together, in its folder; a private
+    // window's are its own, and in memory alone.
+    std::shared_ptr<SitePrompts> site_prompts_for(const WindowSettings& settings,
+                                                  const std::wstring& profile) {
+        if (settings.incognito)
+            return std::make_shared<SitePrompts>();
+        auto& kept = site_prompts_[profile];
+        if (!kept)
+            kept = std::make_shared<SitePrompts>(std::filesystem::path(profile) /
+                                                 L"permissions.json");
+        return kept;
     }
 
     WindowRecord* find(std::string_view label) const {
@@ -336,6 +357,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
     std::uint64_t last_popup_ = 0;
+    std::map<std::wstring, std::shared_ptr<SitePrompts>> site_prompts_; // by profile folder
 };
 
 } // namespace
