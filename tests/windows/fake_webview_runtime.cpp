@@ -197,7 +197,8 @@ bool FakeWebview::released() const {
     return references() == 0 && messages.size() == 0 && content_loading.size() == 0 &&
            new_window.size() == 0 && frame_created.size() == 0 && resource_requested.size() == 0 &&
            title_changed.size() == 0 && close_requested.size() == 0 &&
-           navigation_starting.size() == 0 && navigation_completed.size() == 0;
+           navigation_starting.size() == 0 && navigation_completed.size() == 0 &&
+           download_starting.size() == 0;
 }
 
 void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -208,6 +209,11 @@ void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
     }
     NavigationCompletedArgs completed(id, status);
     navigation_completed.raise(this, &completed);
+}
+
+HRESULT DownloadStartingArgs::get_ResultFilePath(LPWSTR* value) {
+    *value = copy_out(result_path);
+    return S_OK;
 }
 
 HRESULT NavigationStartingArgs::get_Uri(LPWSTR* value) {

@@ -17,6 +17,7 @@
 #include "pending_window.h"
 #include "runtime_text.h"
 #include "subscriptions.h"
+#include "win32_downloads.h"
 #include "win32_scripts.h"
 
 #include <map>
@@ -270,7 +271,8 @@ class Session final : public std::enable_shared_from_this<Session> {
                         if (auto self = weak.lock())
                             self->adopt_frame(args);
                     })),
-            replace_failed_loads(webview_, subscriptions_, setup_.product)};
+            replace_failed_loads(webview_, subscriptions_, setup_.product),
+            save_downloads(webview, subscriptions_, setup_.downloads)};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;

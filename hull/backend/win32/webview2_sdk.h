@@ -40,6 +40,9 @@ HULL_INTERFACE_ID(ICoreWebView2DocumentTitleChangedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2WindowCloseRequestedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2NavigationStartingEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2NavigationCompletedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2DownloadStartingEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2BytesReceivedChangedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2StateChangedEventHandler)
 
 } // namespace hull
 

@@ -4,6 +4,7 @@
 #include "hull/backend.h"
 
 #include "webview_loader.h"
+#include "win32_downloads.h"
 
 #include <windows.h>
 
@@ -49,6 +50,8 @@ struct WebviewHostSetup {
     bool print_console = false;
     // Names the program on the page shown in place of one that could not be loaded.
     std::string product = {};
+    // Where the web view's downloads are saved, and who hears how each goes.
+    DownloadSaving downloads = {};
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,
