@@ -22,7 +22,7 @@ constexpr const wchar_t* runtime_path = L"C:\\users\\me\\Downloads\\report.txt";
 
 using Events = std::vector<std::pair<std::string, json>>;
 
-void write(const fs::path& path, const std::string& text) {
+void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -31,7 +31,7 @@ json with(json payload, const json& more) {
     return payload;
 }
 
-std::string read(const fs::path& path) {
+std::string read_file(const fs::path& path) {
     std::ostringstream text;
     text << std::ifstream(path, std::ios::binary).rdbuf();
     return text.str();
@@ -99,7 +99,7 @@ TEST_F(Win32Downloads, SavesUnderANameNoFileHoldsThroughAPartialFile) {
         SCOPED_TRACE(c.saved_as);
         empty_folder();
         for (const auto& name : c.existing)
-            write(folder_ / name, "old");
+            write_file(folder_ / name, "old");
         take_downloads();
 
         FakeDownload download;
@@ -115,13 +115,13 @@ TEST_F(Win32Downloads, SavesUnderANameNoFileHoldsThroughAPartialFile) {
         EXPECT_TRUE(fs::exists(folder_ / c.saved_as) && fs::file_size(folder_ / c.saved_as) == 0)
             << "an empty file holds the name meanwhile";
 
-        write(partial, "new");
+        write_file(partial, "new");
         download.receive(3);
         download.end(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
 
-        EXPECT_EQ(read(folder_ / c.saved_as), "new");
+        EXPECT_EQ(read_file(folder_ / c.saved_as), "new");
         for (const auto& name : c.existing)
-            EXPECT_EQ(read(folder_ / name), "old") << name << " is never replaced";
+            EXPECT_EQ(read_file(folder_ / name), "old") << name << " is never replaced";
         std::set<std::string> expected(c.existing.begin(), c.existing.end());
         expected.insert(c.saved_as);
         EXPECT_EQ(entries(), expected) << "the work folder has gone";
@@ -161,7 +161,7 @@ TEST_F(Win32Downloads, ADownloadThatDoesNotFinishLeavesNothingAndFails) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         empty_folder();
-        write(folder_ / "report.txt", "old");
+        write_file(folder_ / "report.txt", "old");
         take_downloads();
 
         FakeDownload download;
@@ -169,13 +169,13 @@ TEST_F(Win32Downloads, ADownloadThatDoesNotFinishLeavesNothingAndFails) {
         DownloadStartingArgs args(download, runtime_path);
         runtime_.webview.start_download(args);
         fs::path partial(args.result_path);
-        write(partial, "ne");
-        write(partial.parent_path() / "Unconfirmed 1.crdownload", "ne"); // the runtime's own
+        write_file(partial, "ne");
+        write_file(partial.parent_path() / "Unconfirmed 1.crdownload", "ne"); // the runtime's own
         download.receive(2);
         c.end(download);
 
         EXPECT_EQ(entries(), std::set<std::string>{"report.txt"});
-        EXPECT_EQ(read(folder_ / "report.txt"), "old");
+        EXPECT_EQ(read_file(folder_ / "report.txt"), "old");
         EXPECT_EQ(download.cancels, 1) << "the runtime keeps nothing to resume";
         EXPECT_TRUE(download.released());
         auto events = take_downloads();
@@ -231,7 +231,7 @@ TEST_F(Win32Downloads, AWindowClosedMidDownloadCancelsItLeavingNothingAndTelling
     FakeDownload download;
     DownloadStartingArgs args(download, runtime_path);
     runtime_.webview.start_download(args);
-    write(fs::path(args.result_path), "half");
+    write_file(fs::path(args.result_path), "half");
     download.receive(4);
     ASSERT_EQ(take_downloads().size(), 2u) << "started, then progress";
 

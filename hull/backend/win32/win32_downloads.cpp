@@ -14,6 +14,8 @@
 namespace hull {
 namespace {
 
+constexpr ULONGLONG progress_interval_ms = 250; // pages hear of progress at most this often
+
 // One download: the runtime's operation, followed until it settles, and the file it goes to.
 struct Job {
     Job(ComRef<ICoreWebView2DownloadOperation> operation, DownloadFile file)
@@ -22,6 +24,7 @@ struct Job {
     ComRef<ICoreWebView2DownloadOperation> operation;
     DownloadFile file;
     std::optional<std::uint64_t> size; // as the runtime announces it, when it knows
+    ULONGLONG last_progress = 0;        // when the page last heard of it
     Subscriptions subscriptions;
 };
 
@@ -119,8 +122,8 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
     // Every download still running is cancelled and its files removed, and nobody hears more.
     void drop_all() {
         auto jobs = std::exchange(jobs_, {});
-        for (auto& [key, job] : jobs)
-            stop(*job);
+        for (auto& entry : jobs)
+            stop(*entry.second);
     }
 
   private:
@@ -160,11 +163,13 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
         return S_OK;
     }
 
-    // The runtime paces these reports itself, so each is passed on.
     void received(Job& job) {
+        ULONGLONG now = GetTickCount64();
         INT64 bytes = 0;
-        if (FAILED(job.operation->get_BytesReceived(&bytes)))
+        if (now - job.last_progress < progress_interval_ms ||
+            FAILED(job.operation->get_BytesReceived(&bytes)))
             return;
+        job.last_progress = now;
         DownloadProgress going = progress(job, DownloadProgress::Stage::progress);
         going.size = job.size;
         going.received = static_cast<std::uint64_t>(bytes);
