@@ -404,8 +404,9 @@ class FakeDownload final : public ICoreWebView2DownloadOperationDouble {
         received += bytes;
         bytes_changed.raise(this, nullptr);
     }
-    void end(COREWEBVIEW2_DOWNLOAD_STATE reached, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why =
-                                                      COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
+    void
+    end(COREWEBVIEW2_DOWNLOAD_STATE reached,
+        COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
         state = reached;
         reason = why;
         state_changed.raise(this, nullptr);

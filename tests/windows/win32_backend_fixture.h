@@ -20,7 +20,8 @@ class Win32BackendTest : public ::testing::Test {
     explicit Win32BackendTest(
         hull::DownloadFolder downloads = hull::win32_folders::download_folder) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        backend_ = hull::make_win32_backend(context_, events_, runtime_.api(), std::move(downloads));
+        backend_ =
+            hull::make_win32_backend(context_, events_, runtime_.api(), std::move(downloads));
         events_.attach(*backend_);
     }
     ~Win32BackendTest() override {

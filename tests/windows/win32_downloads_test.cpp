@@ -79,8 +79,8 @@ class Win32Downloads : public Win32BackendTest {
         return taken;
     }
 
-    fs::path folder_ = fs::temp_directory_path() /
-                       ("solvane-downloads-" + std::to_string(GetCurrentProcessId()));
+    fs::path folder_ =
+        fs::temp_directory_path() / ("solvane-downloads-" + std::to_string(GetCurrentProcessId()));
     std::optional<fs::path> given_folder_;
     std::optional<std::string> folder_error_;
 };
@@ -126,11 +126,12 @@ TEST_F(Win32Downloads, SavesUnderANameNoFileHoldsThroughAPartialFile) {
         expected.insert(c.saved_as);
         EXPECT_EQ(entries(), expected) << "the work folder has gone";
         json file{{"name", c.saved_as}, {"path", path_of(c.saved_as)}};
-        EXPECT_EQ(take_downloads(),
-                  (Events{{std::string(hull::download_started_event), with(file, {{"size", 3}})},
-                          {std::string(hull::download_progress_event),
-                           with(file, {{"size", 3}, {"received", 3}})},
-                          {std::string(hull::download_finished_event), with(file, {{"size", 3}})}}));
+        EXPECT_EQ(
+            take_downloads(),
+            (Events{{std::string(hull::download_started_event), with(file, {{"size", 3}})},
+                    {std::string(hull::download_progress_event),
+                     with(file, {{"size", 3}, {"received", 3}})},
+                    {std::string(hull::download_finished_event), with(file, {{"size", 3}})}}));
         EXPECT_TRUE(download.released());
     }
 }
@@ -182,11 +183,10 @@ TEST_F(Win32Downloads, ADownloadThatDoesNotFinishLeavesNothingAndFails) {
         ASSERT_EQ(events.size(), 3u);
         EXPECT_EQ(events[0].first, hull::download_started_event);
         EXPECT_EQ(events[1].first, hull::download_progress_event);
-        EXPECT_EQ(events[2], (std::pair<std::string, json>{
-                                 std::string(hull::download_failed_event),
-                                 {{"name", "report (1).txt"},
-                                  {"path", path_of("report (1).txt")},
-                                  {"error", c.error}}}));
+        EXPECT_EQ(events[2], (std::pair<std::string, json>{std::string(hull::download_failed_event),
+                                                           {{"name", "report (1).txt"},
+                                                            {"path", path_of("report (1).txt")},
+                                                            {"error", c.error}}}));
     }
 }
 

@@ -36,8 +36,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview,
                  DownloadFolder downloads)
         : context_(context), events_(events), webview_(std::move(webview)),
-          downloads_(std::move(downloads)),
-          runtime_version_(installed_runtime_version(webview_)),
+          downloads_(std::move(downloads)), runtime_version_(installed_runtime_version(webview_)),
           icon_(win32_window::icon_handle(context.default_window_icon)),
           assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
@@ -269,7 +268,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             std::move(answers)};
         host.print_console = context_.config.build.development;
         host.product = product_name();
-        host.downloads = {downloads_, [this, label = settings.label](const DownloadProgress& state) {
+        host.downloads = {downloads_,
+                          [this, label = settings.label](const DownloadProgress& state) {
                               platform_events().download_changed(label, state);
                           }};
         auto created = create_webview_host(window, host, webview_);

@@ -24,7 +24,7 @@ struct Job {
     ComRef<ICoreWebView2DownloadOperation> operation;
     DownloadFile file;
     std::optional<std::uint64_t> size; // as the runtime announces it, when it knows
-    ULONGLONG last_progress = 0;        // when the page last heard of it
+    ULONGLONG last_progress = 0;       // when the page last heard of it
     Subscriptions subscriptions;
 };
 
@@ -153,7 +153,8 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
                                    &ICoreWebView2DownloadOperation::remove_BytesReceivedChanged,
                                    make_handler<ICoreWebView2BytesReceivedChangedEventHandler>(
                                        on(&Downloads::received))),
-            job->subscriptions.add(job->operation, &ICoreWebView2DownloadOperation::add_StateChanged,
+            job->subscriptions.add(job->operation,
+                                   &ICoreWebView2DownloadOperation::add_StateChanged,
                                    &ICoreWebView2DownloadOperation::remove_StateChanged,
                                    make_handler<ICoreWebView2StateChangedEventHandler>(
                                        on(&Downloads::state_changed)))};
