@@ -112,6 +112,9 @@ TEST_F(Win32Downloads, SavesUnderANameNoFileHoldsThroughAPartialFile) {
         EXPECT_EQ(hull::utf8_text(partial.filename()), c.saved_as);
         EXPECT_EQ(hull::utf8_text(partial.parent_path().parent_path()), hull::utf8_text(folder_))
             << "the partial file is in a work folder beside the download";
+        DWORD work_folder = GetFileAttributesW(partial.parent_path().c_str());
+        EXPECT_TRUE(work_folder != INVALID_FILE_ATTRIBUTES &&
+                    (work_folder & FILE_ATTRIBUTE_HIDDEN));
         EXPECT_TRUE(fs::exists(folder_ / c.saved_as) && fs::file_size(folder_ / c.saved_as) == 0)
             << "an empty file holds the name meanwhile";
 
