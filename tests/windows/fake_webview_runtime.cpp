@@ -216,7 +216,8 @@ bool FakeWebview::released() const {
            new_window.size() == 0 && frame_created.size() == 0 && resource_requested.size() == 0 &&
            title_changed.size() == 0 && close_requested.size() == 0 &&
            navigation_starting.size() == 0 && navigation_completed.size() == 0 &&
-           dialogs.size() == 0 && permission_requested.size() == 0;
+           dialogs.size() == 0 && permission_requested.size() == 0 &&
+           download_starting.size() == 0;
 }
 
 void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -227,6 +228,11 @@ void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,
     }
     NavigationCompletedArgs completed(id, status);
     navigation_completed.raise(this, &completed);
+}
+
+HRESULT DownloadStartingArgs::get_ResultFilePath(LPWSTR* value) {
+    *value = copy_out(result_path);
+    return S_OK;
 }
 
 HRESULT NavigationStartingArgs::get_Uri(LPWSTR* value) {

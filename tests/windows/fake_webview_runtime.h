@@ -432,6 +432,109 @@ class PermissionArgs final : public ICoreWebView2PermissionRequestedEventArgs3Do
     COREWEBVIEW2_PERMISSION_KIND kind_;
 };
 
+// A download the runtime runs for a page. The test plays the runtime: it writes where the host
+// asked and moves the download through its states; cancelling it interrupts it, as the runtime
+// reports.
+class FakeDownload final : public ICoreWebView2DownloadOperationDouble {
+  public:
+    HRESULT STDMETHODCALLTYPE
+    add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* handler,
+                             EventRegistrationToken* token) override {
+        return bytes_changed.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_BytesReceivedChanged(EventRegistrationToken token) override {
+        return bytes_changed.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                               EventRegistrationToken* token) override {
+        return state_changed.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_StateChanged(EventRegistrationToken token) override {
+        return state_changed.remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* value) override {
+        *value = total;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* value) override {
+        *value = received;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* value) override {
+        *value = state;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE
+    get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* value) override {
+        *value = reason;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Cancel() override {
+        ++cancels;
+        if (state == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS)
+            end(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);
+        return S_OK;
+    }
+
+    // `bytes` more have arrived.
+    void receive(INT64 bytes) {
+        received += bytes;
+        bytes_changed.raise(this, nullptr);
+    }
+    void
+    end(COREWEBVIEW2_DOWNLOAD_STATE reached,
+        COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
+        state = reached;
+        reason = why;
+        state_changed.raise(this, nullptr);
+    }
+    // No subscription and no reference left.
+    bool released() const {
+        return references() == 0 && bytes_changed.size() == 0 && state_changed.size() == 0;
+    }
+
+    INT64 total = -1; // unknown
+    INT64 received = 0;
+    COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+    COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
+    int cancels = 0;
+    EventSlot<ICoreWebView2BytesReceivedChangedEventHandler> bytes_changed;
+    EventSlot<ICoreWebView2StateChangedEventHandler> state_changed;
+};
+
+// A download about to start, with the path the runtime would save it at.
+class DownloadStartingArgs final : public ICoreWebView2DownloadStartingEventArgsDouble {
+  public:
+    DownloadStartingArgs(FakeDownload& download, std::wstring path)
+        : result_path(std::move(path)), download_(download) {}
+    HRESULT STDMETHODCALLTYPE
+    get_DownloadOperation(ICoreWebView2DownloadOperation** value) override {
+        *value = download_.lend();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR value) override {
+        result_path = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+        cancel = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+        handled = value;
+        return S_OK;
+    }
+
+    std::wstring result_path;
+    BOOL cancel = FALSE;
+    BOOL handled = FALSE;
+
+  private:
+    FakeDownload& download_;
+};
+
 class FakeRuntime;
 
 class FakeWebview final : public ICoreWebView2_4Double {
@@ -541,6 +644,14 @@ class FakeWebview final : public ICoreWebView2_4Double {
     HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) override {
         return permission_requested.remove(token);
     }
+    HRESULT STDMETHODCALLTYPE
+    add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                         EventRegistrationToken* token) override {
+        return download_starting.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override {
+        return download_starting.remove(token);
+    }
 
     // The page asks for `uri`: what the host answered, if it answered. The runtime raises the
     // event for whatever its filters let through, so a test may ask for any address.
@@ -561,6 +672,10 @@ class FakeWebview final : public ICoreWebView2_4Double {
     void close_window() { close_requested.raise(this, nullptr); }
     // A page asks for a permission.
     void request_permission(PermissionArgs& request) { permission_requested.raise(this, &request); }
+    // The page starts a download.
+    void start_download(DownloadStartingArgs& download) {
+        download_starting.raise(this, &download);
+    }
     // The top frame loads `address`, through each redirection in turn, and ends with `status`
     // (UNKNOWN: it loaded).
     void load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -590,6 +705,7 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2NavigationCompletedEventHandler> navigation_completed;
     EventSlot<ICoreWebView2ScriptDialogOpeningEventHandler> dialogs;
     EventSlot<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
+    EventSlot<ICoreWebView2DownloadStartingEventHandler> download_starting;
 
     // No subscription and no reference left.
     bool released() const;

@@ -17,9 +17,11 @@
 
 class Win32BackendTest : public ::testing::Test {
   protected:
-    Win32BackendTest() {
+    explicit Win32BackendTest(
+        hull::DownloadFolder downloads = hull::win32_folders::download_folder) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        backend_ = hull::make_win32_backend(context_, events_, runtime_.api());
+        backend_ =
+            hull::make_win32_backend(context_, events_, runtime_.api(), std::move(downloads));
         events_.attach(*backend_);
     }
     ~Win32BackendTest() override {

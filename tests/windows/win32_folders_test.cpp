@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -64,6 +65,14 @@ TEST(Win32Folders, AnswersTheUsersKnownFoldersWhereTheEnvironmentPutsThem) {
         EXPECT_TRUE(paths::is_absolute(paths::Style::windows, *answered)) << *answered;
         EXPECT_EQ(paths::normalize(paths::Style::windows, *answered), expected);
     }
+}
+
+TEST(Win32Folders, SavesDownloadsInTheUsersDownloadsFolder) {
+    auto downloads = hull::win32_folders::download_folder();
+    ASSERT_TRUE(downloads) << downloads.error();
+    EXPECT_EQ(paths::normalize(paths::Style::windows, hull::narrow(downloads->wstring())),
+              under(environment(L"USERPROFILE"), "Downloads"));
+    EXPECT_TRUE(std::filesystem::is_directory(*downloads));
 }
 
 TEST(Win32Folders, KeepsNoRuntimeFontOrProgramFolderForTheUser) {

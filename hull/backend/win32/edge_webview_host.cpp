@@ -17,6 +17,7 @@
 #include "pending_window.h"
 #include "runtime_text.h"
 #include "subscriptions.h"
+#include "win32_downloads.h"
 #include "win32_scripts.h"
 #include "win32_site_prompts.h"
 
@@ -288,7 +289,8 @@ class Session final : public std::enable_shared_from_this<Session> {
             close_guard_->follow(subscriptions_),
             ask_site_prompts(webview_, subscriptions_,
                              SitePromptsSetup{parent_, setup_.site_prompts, setup_.product,
-                                              setup_.later, setup_.ask_site})};
+                                              setup_.later, setup_.ask_site}),
+            save_downloads(webview, subscriptions_, setup_.downloads)};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
                 return subscribed;

@@ -11,7 +11,7 @@
 namespace hull {
 
 // Event subscriptions on runtime objects, all ended together: when asked, or when the holder
-// goes. Each keeps a reference to its source until it is ended.
+// goes, in the order they were added. Each keeps a reference to its source until it is ended.
 class Subscriptions {
   public:
     Subscriptions() = default;
@@ -30,6 +30,9 @@ class Subscriptions {
             ends_.push_back([source, unsubscribe, token] { (source.get()->*unsubscribe)(token); });
         return result;
     }
+
+    // Runs `end` with the ends of the subscriptions, for what they started and must stop.
+    void add_end(std::function<void()> end) { ends_.push_back(std::move(end)); }
 
     void end() {
         auto ends = std::exchange(ends_, {});

@@ -43,6 +43,9 @@ HULL_INTERFACE_ID(ICoreWebView2NavigationCompletedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2ScriptDialogOpeningEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2PermissionRequestedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2PermissionRequestedEventArgs3)
+HULL_INTERFACE_ID(ICoreWebView2DownloadStartingEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2BytesReceivedChangedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2StateChangedEventHandler)
 
 } // namespace hull
 

@@ -5,6 +5,7 @@
 
 #include "close_guard.h"
 #include "webview_loader.h"
+#include "win32_downloads.h"
 #include "win32_site_prompts.h"
 
 #include <windows.h>
@@ -61,6 +62,8 @@ struct WebviewHostSetup {
     std::shared_ptr<SitePrompts> site_prompts = {};
     // How the user is asked a site's question.
     AskSite ask_site = ask_in_dialog;
+    // Where the web view's downloads are saved, and who hears how each goes.
+    DownloadSaving downloads = {};
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,

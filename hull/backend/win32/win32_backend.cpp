@@ -35,9 +35,10 @@ constexpr const wchar_t* default_class = L"hull-window";
 
 class Win32Backend final : public Backend, private win32_window::WindowOwner {
   public:
-    Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview)
+    Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview,
+                 DownloadFolder downloads)
         : context_(context), events_(events), webview_(std::move(webview)),
-          runtime_version_(installed_runtime_version(webview_)),
+          downloads_(std::move(downloads)), runtime_version_(installed_runtime_version(webview_)),
           icon_(win32_window::icon_handle(context.default_window_icon)),
           assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
@@ -276,6 +277,10 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         host.product = product_name();
         host.later = [this](std::function<void()> task) { queue(std::move(task)); };
         host.site_prompts = added.site_prompts;
+        host.downloads = {downloads_,
+                          [this, label = settings.label](const DownloadProgress& state) {
+                              platform_events().download_changed(label, state);
+                          }};
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};
@@ -350,6 +355,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     const AppContext& context_;
     BackendEvents& events_;
     WebviewApi webview_;
+    DownloadFolder downloads_;
     std::optional<std::string> runtime_version_;
     HICON icon_;
     AssetServer assets_; // every window's asset origin answers from it
@@ -363,8 +369,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
 } // namespace
 
 std::unique_ptr<Backend> make_win32_backend(const AppContext& context, BackendEvents& events,
-                                            WebviewApi webview) {
-    return std::make_unique<Win32Backend>(context, events, std::move(webview));
+                                            WebviewApi webview, DownloadFolder downloads) {
+    return std::make_unique<Win32Backend>(context, events, std::move(webview),
+                                          std::move(downloads));
 }
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {

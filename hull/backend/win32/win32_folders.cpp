@@ -2,6 +2,8 @@
 
 #include "hull/windows_text.h"
 
+#include "hresult_text.h"
+
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -82,6 +84,18 @@ std::optional<std::string> folder(Folder which) {
         break;
     }
     return std::nullopt;
+}
+
+Result<std::filesystem::path> download_folder() {
+    wchar_t* path = nullptr;
+    HRESULT found = SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &path);
+    std::optional<std::filesystem::path> folder;
+    if (SUCCEEDED(found))
+        folder = std::filesystem::path(path);
+    CoTaskMemFree(path);
+    if (!folder)
+        return Error{"cannot find or create the download folder: " + hresult_text(found)};
+    return *folder;
 }
 
 } // namespace hull::win32_folders
