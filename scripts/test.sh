@@ -12,7 +12,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
       -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$root/build"
-(cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest --output-on-failure "$@")
+# Tests that need the machine to themselves (the end-to-end suites, on one loopback port) are
+# marked to run alone; the rest run side by side. Under Wine the tests stay one at a time: two
+# Wine programs on one prefix and display have been seen to fail each other.
+(cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+   ctest --output-on-failure -j "$(nproc)" "$@")
 
 # Without the .NET SDK the Windows build cannot be made; outside CI that skips it, in CI it fails.
 if command -v dotnet >/dev/null || [[ "${CI:-}" == true ]]; then
