@@ -17,8 +17,6 @@
 namespace hull {
 namespace {
 
-constexpr gint64 progress_interval_us = 250'000; // the page hears of progress at most this often
-
 struct Downloads {
     std::string application;
     DownloadReport report;
@@ -117,7 +115,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 void on_received_data(WebKitDownload* download, guint64, gpointer data) {
     auto* job = static_cast<Job*>(data);
     gint64 now = g_get_monotonic_time();
-    if (now - job->last_progress < progress_interval_us)
+    if (now - job->last_progress < std::chrono::microseconds(download_progress_interval).count())
         return;
     job->last_progress = now;
     DownloadProgress going = progress(*job, DownloadProgress::Stage::progress);

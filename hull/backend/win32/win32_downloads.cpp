@@ -14,8 +14,6 @@
 namespace hull {
 namespace {
 
-constexpr ULONGLONG progress_interval_ms = 250; // pages hear of progress at most this often
-
 // One download: the runtime's operation, followed until it settles, and the file it goes to.
 struct Job {
     Job(ComRef<ICoreWebView2DownloadOperation> operation, DownloadFile file)
@@ -167,7 +165,7 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
     void received(Job& job) {
         ULONGLONG now = GetTickCount64();
         INT64 bytes = 0;
-        if (now - job.last_progress < progress_interval_ms ||
+        if (now - job.last_progress < ULONGLONG(download_progress_interval.count()) ||
             FAILED(job.operation->get_BytesReceived(&bytes)))
             return;
         job.last_progress = now;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -71,6 +72,9 @@ struct DownloadProgress {
     std::uint64_t received = 0;
     std::string error;
 };
+
+// Pages hear of a download's progress at most this often.
+inline constexpr std::chrono::milliseconds download_progress_interval{250};
 
 // Turns the facts a backend reports into events for the pages. UI thread only, as the facts
 // are reported there.
