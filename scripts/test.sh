@@ -8,9 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
 
 # The end-to-end tests read windows through the accessibility bus with the system Python's
-# GObject bindings.
+# GObject bindings. Through the compiler cache, the package tests' build of a renamed product
+# compiles only what the names change (paths inside the checkout are hashed relative to it).
 cmake -S "$root" -B "$root/build" -G Ninja -DSOLVANE_BUILD_TESTS=ON \
-      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+      -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/" -DPython3_EXECUTABLE=/usr/bin/python3 \
+      -DCMAKE_CXX_COMPILER_LAUNCHER="env;CCACHE_BASEDIR=$root;ccache" >/dev/null
 cmake --build "$root/build"
 # Tests that need the machine to themselves (the end-to-end suites, on one loopback port) are
 # marked to run alone; the rest run side by side. Under Wine the tests stay one at a time: two

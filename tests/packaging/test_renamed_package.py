@@ -58,6 +58,15 @@ def renamed_configuration():
     return json.dumps(config, indent=2) + "\n"
 
 
+def compiler_launcher():
+    """The compiler launcher the original's build uses. Through the same compiler cache, only
+    what the names change is compiled again: the rest is the original build's."""
+    for line in (BUILD / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith("CMAKE_CXX_COMPILER_LAUNCHER:"):
+            return line.split("=", 1)[1]
+    return ""
+
+
 def build_renamed_deb():
     """Builds the renamed product's DEB as the package tests build the original's: loopback
     front end, no tests. The copy is rewritten only when it changed, so a rerun builds nothing."""
@@ -72,7 +81,8 @@ def build_renamed_deb():
     if not icon.exists():
         icon.write_bytes(solid_png(512, (200, 60, 30, 255)))
     for step in (["cmake", "-S", ROOT, "-B", RENAMED_BUILD, "-G", "Ninja", "-DSOLVANE_BUILD_TESTS=OFF",
-                  f"-DSOLVANE_CONFIG={config}", "-USOLVANE_FRONTEND_URL"],
+                  f"-DSOLVANE_CONFIG={config}", "-USOLVANE_FRONTEND_URL",
+                  f"-DCMAKE_CXX_COMPILER_LAUNCHER={compiler_launcher()}"],
                  ["cmake", "--build", RENAMED_BUILD],
                  ["cpack", "-G", "DEB"]):
         result = subprocess.run([str(part) for part in step], cwd=RENAMED_BUILD, capture_output=True, text=True)

@@ -62,6 +62,7 @@ class EdgeWebviewHost : public ::testing::Test {
                                                 question.product);
             return std::optional<bool>(false);
         };
+        setup.file_dragged = [this](const hull::FileDrag& drag) { drags_.push_back(drag); };
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -104,6 +105,7 @@ class EdgeWebviewHost : public ::testing::Test {
     std::vector<std::pair<HWND, std::function<void(bool)>>> asked_;
     std::shared_ptr<hull::SitePrompts> site_prompts_ = std::make_shared<hull::SitePrompts>();
     std::vector<std::pair<HWND, std::string>> questions_; // the sites' questions put to the user
+    std::vector<hull::FileDrag> drags_; // the file drags the window heard of
 };
 
 // Runs the thread's messages, timers included, until `window` has gone or twice the time a page
@@ -139,6 +141,7 @@ TEST_F(EdgeWebviewHost, AsksForPrivateModeOnlyForAnIncognitoWindow) {
 }
 
 TEST_F(EdgeWebviewHost, AddsTheTransportThenEveryPageScriptInOrderBeforeNavigating) {
+    settings_.drag_drop_enabled = false;
     auto host = created();
     const auto& log = runtime().log;
     ASSERT_EQ(log.size(), 6u);
@@ -152,6 +155,64 @@ TEST_F(EdgeWebviewHost, AddsTheTransportThenEveryPageScriptInOrderBeforeNavigati
     EXPECT_EQ(log[5], "navigate https://app.example/") << "the front-end address, unchanged";
     EXPECT_FALSE(runtime().webview.scripts_overlapped)
         << "each script waits until the one before is in place";
+}
+
+TEST_F(EdgeWebviewHost, AWindowThatTakesFileDropsHearsOfThemFromItsTopFrameAlone) {
+    FakeFrame& child = frames_[0];
+    auto host = created();
+    const auto& log = runtime().log;
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_TRUE(log[3].find("postMessageWithAdditionalObjects") != std::string::npos)
+        << "the drop script follows the transport, before any page script";
+    EXPECT_EQ(log[4], "script first();");
+    runtime().webview.create_frame(child);
+
+    auto& top = runtime().webview;
+    top.post_object(app_page, LR"({"hull":"drag","phase":"enter","x":10,"y":20})");
+    top.post_object(app_page, LR"({"hull":"drag","phase":"over","x":11,"y":22})");
+    top.post_object(app_page, LR"({"hull":"drag","phase":"drop","x":12,"y":24})",
+                    {L"C:\\Users\\me\\notes.txt", std::nullopt, L"D:\\d\\pic ü.png"});
+    top.post_object(app_page, LR"({"hull":"drag","phase":"leave"})");
+    using Phase = hull::FileDrag::Phase;
+    const std::vector<hull::FileDrag> expected{
+        {Phase::enter, {}, {10, 20}},
+        {Phase::over, {}, {11, 22}},
+        {Phase::drop, {"C:\\Users\\me\\notes.txt", "D:\\d\\pic \xc3\xbc.png"}, {12, 24}},
+        {Phase::leave, {}, {}},
+    };
+    ASSERT_EQ(drags_.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(drags_[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(drags_[i].paths, expected[i].paths) << i;
+        EXPECT_EQ(drags_[i].position, expected[i].position) << i;
+    }
+
+    drags_.clear();
+    const std::vector<std::wstring> not_drags{
+        LR"({"hull":"drag","phase":"fly","x":1,"y":2})",
+        LR"({"hull":"drag","phase":"over","x":1.5,"y":2})",
+        LR"({"hull":"drag","phase":"over","x":1})",
+        LR"({"hull":"drag","phase":"drop","x":"1","y":2})",
+        LR"({"hull":"reply","phase":"enter","x":1,"y":2})",
+        LR"(["drag","enter",1,2])",
+        LR"(not json)",
+    };
+    for (const auto& message : not_drags)
+        top.post_object(app_page, message, {L"C:\\secret.txt"});
+    child.post_object(app_page, LR"({"hull":"drag","phase":"drop","x":1,"y":2})",
+                      {L"C:\\a.txt"});
+    top.post(app_page, LR"({"hull":"drag","phase":"leave"})");
+    EXPECT_TRUE(drags_.empty()) << "a frame inside the page reports none, and a text is no drag";
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(EdgeWebviewHost, AWindowThatRefusesFileDropsHearsOfNone) {
+    settings_.drag_drop_enabled = false;
+    auto host = created();
+    runtime().webview.post_object(app_page, LR"({"hull":"drag","phase":"drop","x":1,"y":2})",
+                                  {L"C:\\a.txt"});
+    EXPECT_TRUE(drags_.empty());
+    EXPECT_FALSE(runtime().controller.external_drop);
 }
 
 TEST_F(EdgeWebviewHost, AppliesTheWindowSettingsTheWebViewOwns) {

@@ -73,6 +73,40 @@ HRESULT MessageArgs::TryGetWebMessageAsString(LPWSTR* value) {
     return S_OK;
 }
 
+HRESULT MessageArgs::get_WebMessageAsJson(LPWSTR* value) {
+    *value = copy_out(text_ ? L"\"" + *text_ + L"\"" : json_);
+    return S_OK;
+}
+
+HRESULT MessageArgs::get_AdditionalObjects(ICoreWebView2ObjectCollectionView** value) {
+    *value = objects_.lend();
+    return S_OK;
+}
+
+FakeObjects::FakeObjects(const std::vector<std::optional<std::wstring>>& files) {
+    for (const auto& path : files)
+        files_.push_back(std::make_unique<FakeFile>(path));
+}
+
+HRESULT FakeObjects::get_Count(UINT32* value) {
+    *value = static_cast<UINT32>(files_.size());
+    return S_OK;
+}
+
+HRESULT FakeObjects::GetValueAtIndex(UINT32 index, IUnknown** value) {
+    if (index >= files_.size()) {
+        *value = nullptr;
+        return E_INVALIDARG;
+    }
+    *value = files_[index]->lend();
+    return S_OK;
+}
+
+HRESULT FakeFile::get_Path(LPWSTR* value) {
+    *value = copy_out(path_.value_or(L""));
+    return S_OK;
+}
+
 const std::wstring* FakeRequestHeaders::find(LPCWSTR name) const {
     for (const auto& [each, value] : headers_)
         if (_wcsicmp(each.c_str(), name) == 0)
@@ -110,6 +144,12 @@ HRESULT FakeFrame::PostWebMessageAsJson(LPCWSTR json) {
 
 void FakeFrame::post(const std::wstring& source, std::optional<std::wstring> text) {
     MessageArgs args(source, std::move(text));
+    messages.raise(this, &args);
+}
+
+void FakeFrame::post_object(const std::wstring& source, const std::wstring& json,
+                            const std::vector<std::optional<std::wstring>>& files) {
+    MessageArgs args(source, json, files);
     messages.raise(this, &args);
 }
 
@@ -180,6 +220,12 @@ HRESULT FakeWebview::PostWebMessageAsJson(LPCWSTR json) {
 
 void FakeWebview::post(const std::wstring& source, std::optional<std::wstring> text) {
     MessageArgs args(source, std::move(text));
+    messages.raise(this, &args);
+}
+
+void FakeWebview::post_object(const std::wstring& source, const std::wstring& json,
+                              const std::vector<std::optional<std::wstring>>& files) {
+    MessageArgs args(source, json, files);
     messages.raise(this, &args);
 }
 

@@ -60,16 +60,53 @@ template <class Handler> class EventSlot {
     std::int64_t last_ = 0;
 };
 
-class MessageArgs final : public ICoreWebView2WebMessageReceivedEventArgsDouble {
+// A file a page handed over beside a message; without a path it stands for an object that is
+// not a file (a folder's handle).
+class FakeFile final : public ICoreWebView2FileDouble {
+  public:
+    explicit FakeFile(std::optional<std::wstring> path) : path_(std::move(path)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!path_ && IsEqualIID(iid, IID_ICoreWebView2File)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        return ICoreWebView2FileDouble::QueryInterface(iid, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Path(LPWSTR* value) override;
+
+  private:
+    std::optional<std::wstring> path_;
+};
+
+class FakeObjects final : public ICoreWebView2ObjectCollectionViewDouble {
+  public:
+    explicit FakeObjects(const std::vector<std::optional<std::wstring>>& files);
+    HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override;
+    HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, IUnknown** value) override;
+
+  private:
+    std::vector<std::unique_ptr<FakeFile>> files_;
+};
+
+// What a page posted: a text, or an object (its JSON) with files handed over beside it.
+class MessageArgs final : public ICoreWebView2WebMessageReceivedEventArgs2Double {
   public:
     MessageArgs(std::wstring source, std::optional<std::wstring> text)
-        : source_(std::move(source)), text_(std::move(text)) {}
+        : source_(std::move(source)), text_(std::move(text)), objects_({}) {}
+    MessageArgs(std::wstring source, std::wstring json,
+                const std::vector<std::optional<std::wstring>>& files)
+        : source_(std::move(source)), json_(std::move(json)), objects_(files) {}
     HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
     HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_AdditionalObjects(ICoreWebView2ObjectCollectionView** value)
+        override;
 
   private:
     std::wstring source_;
     std::optional<std::wstring> text_;
+    std::wstring json_;
+    FakeObjects objects_;
 };
 
 class FakeFrame final : public ICoreWebView2Frame7Double {
@@ -109,6 +146,8 @@ class FakeFrame final : public ICoreWebView2Frame7Double {
 
     // What the page in this frame does or has done to it.
     void post(const std::wstring& source, std::optional<std::wstring> text);
+    void post_object(const std::wstring& source, const std::wstring& json,
+                     const std::vector<std::optional<std::wstring>>& files = {});
     void load_new_document() { content_loading.raise(this, nullptr); }
     void destroy() { destroyed.raise(this, nullptr); }
     void create_child(FakeFrame& child);
@@ -660,6 +699,8 @@ class FakeWebview final : public ICoreWebView2_4Double {
 
     // What the top frame's page does or has done to it.
     void post(const std::wstring& source, std::optional<std::wstring> text);
+    void post_object(const std::wstring& source, const std::wstring& json,
+                     const std::vector<std::optional<std::wstring>>& files = {});
     void load_new_document() { content_loading.raise(this, nullptr); }
     void create_frame(FakeFrame& frame);
     // The page asks for a window of its own.

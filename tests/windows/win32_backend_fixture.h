@@ -13,15 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
+#include <string>
+#include <vector>
 
 class Win32BackendTest : public ::testing::Test {
   protected:
     explicit Win32BackendTest(
         hull::DownloadFolder downloads = hull::win32_folders::download_folder) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        backend_ =
-            hull::make_win32_backend(context_, events_, runtime_.api(), std::move(downloads));
+        backend_ = hull::make_win32_backend(
+            context_, events_, runtime_.api(), std::move(downloads),
+            [this](const std::string& application, const std::string& summary,
+                   const std::string& body) { notices_.push_back({application, summary, body}); });
         events_.attach(*backend_);
     }
     ~Win32BackendTest() override {
@@ -62,5 +67,7 @@ class Win32BackendTest : public ::testing::Test {
     std::deque<hull::WindowSettings> settings_;
     doubles::FakeRuntime runtime_;
     RecordingBackendEvents events_;
+    // The desktop notices shown: application, summary and body.
+    std::vector<std::array<std::string, 3>> notices_;
     std::unique_ptr<hull::Backend> backend_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -135,6 +136,10 @@ TEST_F(Win32Downloads, SavesUnderANameNoFileHoldsThroughAPartialFile) {
                     {std::string(hull::download_progress_event),
                      with(file, {{"size", 3}, {"received", 3}})},
                     {std::string(hull::download_finished_event), with(file, {{"size", 3}})}}));
+        EXPECT_EQ(std::exchange(notices_, {}),
+                  (std::vector<std::array<std::string, 3>>{
+                      {"solvane", "Download complete", c.saved_as}}))
+            << "the desktop tells the user, as the download's page hears";
         EXPECT_TRUE(download.released());
     }
 }
@@ -190,6 +195,7 @@ TEST_F(Win32Downloads, ADownloadThatDoesNotFinishLeavesNothingAndFails) {
                                                            {{"name", "report (1).txt"},
                                                             {"path", path_of("report (1).txt")},
                                                             {"error", c.error}}}));
+        EXPECT_TRUE(notices_.empty()) << "nothing is said to be complete";
     }
 }
 

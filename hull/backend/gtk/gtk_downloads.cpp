@@ -156,7 +156,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
     DownloadProgress finished = progress(*job, DownloadProgress::Stage::finished);
     finished.size = received;
     tell_page(*job, download, finished);
-    notify_desktop(job->owner.application, "Download complete", job->name);
+    notify_desktop(job->owner.application, download_complete_notice, job->name);
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {

@@ -18,6 +18,7 @@
 #include "runtime_text.h"
 #include "subscriptions.h"
 #include "win32_downloads.h"
+#include "win32_file_drops.h"
 #include "win32_scripts.h"
 #include "win32_site_prompts.h"
 
@@ -65,6 +66,8 @@ class Session final : public std::enable_shared_from_this<Session> {
         : parent_(parent), setup_(setup), label_(setup.settings->label),
           assets_(window_asset_origin(asset_origin(), *setup.settings)) {
         scripts_.push_back(widen(win32_scripts::page_transport));
+        if (setup.settings->drag_drop_enabled)
+            scripts_.push_back(widen(win32_scripts::file_drops));
         for (const std::string& script : setup.page->scripts)
             scripts_.push_back(widen(script));
     }
@@ -507,7 +510,7 @@ class Session final : public std::enable_shared_from_this<Session> {
         HRESULT read = args->TryGetWebMessageAsString(&text);
         std::wstring message = take_text(text);
         if (FAILED(read)) // not a text, so not the transport's
-            return;
+            return on_file_drag(frame, *args);
         auto call = parse_page_call(message);
         if (!call)
             return;
@@ -520,6 +523,15 @@ class Session final : public std::enable_shared_from_this<Session> {
         CallSender sender{label_, PageRef{label_, frame, document},
                           calling_origin(url, call->origin), url};
         setup_.events->call(call->message, sender, reply_to(sender.page, call->id));
+    }
+
+    // The drag the top frame's drop script reports, when the window takes file drops. A frame
+    // inside the page reports none: it refuses them.
+    void on_file_drag(std::uint64_t frame, ICoreWebView2WebMessageReceivedEventArgs& args) {
+        if (frame != top_frame || !setup_.settings->drag_drop_enabled || !setup_.file_dragged)
+            return;
+        if (auto drag = read_file_drag(args))
+            setup_.file_dragged(*drag);
     }
 
     ReplyChannel::Sink reply_to(PageRef page, std::uint64_t id) {

@@ -46,6 +46,8 @@ HULL_INTERFACE_ID(ICoreWebView2PermissionRequestedEventArgs3)
 HULL_INTERFACE_ID(ICoreWebView2DownloadStartingEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2BytesReceivedChangedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2StateChangedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2WebMessageReceivedEventArgs2)
+HULL_INTERFACE_ID(ICoreWebView2File)
 
 } // namespace hull
 

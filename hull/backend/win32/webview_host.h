@@ -64,6 +64,8 @@ struct WebviewHostSetup {
     AskSite ask_site = ask_in_dialog;
     // Where the web view's downloads are saved, and who hears how each goes.
     DownloadSaving downloads = {};
+    // Hears of the files dragged over the window and dropped there, when it takes file drops.
+    std::function<void(const FileDrag&)> file_dragged = {};
 };
 
 // The Edge web view inside a window: it fills the window's client area, follows the window,

@@ -36,9 +36,9 @@ constexpr const wchar_t* default_class = L"hull-window";
 class Win32Backend final : public Backend, private win32_window::WindowOwner {
   public:
     Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview,
-                 DownloadFolder downloads)
+                 DownloadFolder downloads, DesktopNotice notice)
         : context_(context), events_(events), webview_(std::move(webview)),
-          downloads_(std::move(downloads)), runtime_version_(installed_runtime_version(webview_)),
+          downloads_(std::move(downloads)), notice_(std::move(notice)), runtime_version_(installed_runtime_version(webview_)),
           icon_(win32_window::icon_handle(context.default_window_icon)),
           assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
@@ -280,7 +280,13 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         host.downloads = {downloads_,
                           [this, label = settings.label](const DownloadProgress& state) {
                               platform_events().download_changed(label, state);
+                          },
+                          [this](const std::string& name) {
+                              notice_(product_name(), download_complete_notice, name);
                           }};
+        host.file_dragged = [this, label = settings.label](const FileDrag& drag) {
+            platform_events().file_drag(label, drag);
+        };
         auto created = create_webview_host(window, host, webview_);
         if (!created)
             return Error{created.error()};
@@ -356,6 +362,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     BackendEvents& events_;
     WebviewApi webview_;
     DownloadFolder downloads_;
+    DesktopNotice notice_;
     std::optional<std::string> runtime_version_;
     HICON icon_;
     AssetServer assets_; // every window's asset origin answers from it
@@ -369,9 +376,10 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
 } // namespace
 
 std::unique_ptr<Backend> make_win32_backend(const AppContext& context, BackendEvents& events,
-                                            WebviewApi webview, DownloadFolder downloads) {
+                                            WebviewApi webview, DownloadFolder downloads,
+                                            DesktopNotice notice) {
     return std::make_unique<Win32Backend>(context, events, std::move(webview),
-                                          std::move(downloads));
+                                          std::move(downloads), std::move(notice));
 }
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {

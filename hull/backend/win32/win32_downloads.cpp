@@ -202,6 +202,8 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
         job.subscriptions.end();
         jobs_.erase(&job);
         saving_.report(finished);
+        if (saving_.completed)
+            saving_.completed(finished.name);
     }
 
     void fail(Job& job, std::string reason) {

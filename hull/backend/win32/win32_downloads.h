@@ -19,6 +19,8 @@ using DownloadFolder = std::function<Result<std::filesystem::path>()>;
 struct DownloadSaving {
     DownloadFolder folder;
     std::function<void(const DownloadProgress& state)> report;
+    // Tells the user that a download is complete, by its file's name.
+    std::function<void(const std::string& name)> completed = {};
 };
 
 // Saves every download of `webview` in the folder under a name that no file holds yet, through

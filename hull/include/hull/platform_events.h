@@ -75,6 +75,8 @@ struct DownloadProgress {
 
 // Pages hear of a download's progress at most this often.
 inline constexpr std::chrono::milliseconds download_progress_interval{250};
+// The title of the desktop's notice that a download is complete; the file's name follows it.
+inline constexpr const char* download_complete_notice = "Download complete";
 
 // Turns the facts a backend reports into events for the pages. UI thread only, as the facts
 // are reported there.

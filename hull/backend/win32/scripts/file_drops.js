@@ -1,0 +1,95 @@
+// Files dragged from another program over a window that takes file drops, run in every frame
+// before any page script. The drag is the host's, not the page's: the page sees none of its
+// events, and a dropped file never replaces the page. The top frame tells the host over the web
+// view's message channel:
+// - {hull: 'drag', phase: 'enter' | 'over', x, y} as the pointer comes in and moves, in physical
+//   pixels from the web view's corner (the runtime shows a page the files only once dropped);
+// - {hull: 'drag', phase: 'drop', x, y} with the dropped files as the message's additional
+//   objects, from which the host reads their paths;
+// - {hull: 'drag', phase: 'leave'} when the drag left the window or was given up.
+// A frame inside the page refuses such drags, so that a drop there neither opens the file nor
+// reaches a page that did not ask for it.
+(function () {
+  'use strict';
+  const webview = window.chrome && window.chrome.webview;
+  if (!webview || typeof webview.postMessage !== 'function') return;
+  const apply = Reflect.apply;
+  const postMessage = webview.postMessage;
+  const postWithFiles = webview.postMessageWithAdditionalObjects;
+  const listen = EventTarget.prototype.addEventListener;
+  const preventDefault = Event.prototype.preventDefault;
+  const stopImmediatePropagation = Event.prototype.stopImmediatePropagation;
+  const getter = (prototype, name) => Object.getOwnPropertyDescriptor(prototype, name).get;
+  const dataTransferOf = getter(DragEvent.prototype, 'dataTransfer');
+  const typesOf = getter(DataTransfer.prototype, 'types');
+  const filesOf = getter(DataTransfer.prototype, 'files');
+  const setDropEffect = Object.getOwnPropertyDescriptor(DataTransfer.prototype, 'dropEffect').set;
+  const clientXOf = getter(MouseEvent.prototype, 'clientX');
+  const clientYOf = getter(MouseEvent.prototype, 'clientY');
+  const includes = Array.prototype.includes;
+  const round = Math.round;
+  const top = window.top === window;
+  const pixelRatio = () => (typeof window.devicePixelRatio === 'number' ? window.devicePixelRatio : 1);
+
+  // Only the user's own drags of files; a page's made-up events are its own business.
+  function fileDrag(event) {
+    if (!event.isTrusted) return null;
+    const transfer = apply(dataTransferOf, event, []);
+    if (!transfer) return null;
+    const types = apply(typesOf, transfer, []);
+    return apply(includes, types, ['Files']) ? transfer : null;
+  }
+
+  let depth = 0; // how deep in the page's elements the drag is, as entered minus left
+  let x = -1;
+  let y = -1;
+
+  function report(phase, event, files) {
+    const ratio = pixelRatio();
+    x = round(apply(clientXOf, event, []) * ratio);
+    y = round(apply(clientYOf, event, []) * ratio);
+    const message = { hull: 'drag', phase, x, y };
+    if (files) apply(postWithFiles, webview, [message, files]);
+    else apply(postMessage, webview, [message]);
+  }
+
+  function take(event, transfer, effect) {
+    apply(stopImmediatePropagation, event, []);
+    apply(preventDefault, event, []);
+    if (effect) apply(setDropEffect, transfer, [effect]);
+  }
+
+  const handlers = top ? {
+    dragenter(event, transfer) {
+      take(event, transfer, 'copy');
+      if (depth++ === 0) report('enter', event);
+    },
+    dragover(event, transfer) {
+      take(event, transfer, 'copy');
+      const ratio = pixelRatio();
+      if (round(apply(clientXOf, event, []) * ratio) !== x ||
+          round(apply(clientYOf, event, []) * ratio) !== y) report('over', event);
+    },
+    dragleave(event, transfer) {
+      take(event, transfer, null);
+      if (depth > 0 && --depth === 0) apply(postMessage, webview, [{ hull: 'drag', phase: 'leave' }]);
+    },
+    drop(event, transfer) {
+      take(event, transfer, null);
+      depth = 0;
+      report('drop', event, apply(filesOf, transfer, []));
+    },
+  } : {
+    dragenter(event, transfer) { take(event, transfer, 'none'); },
+    dragover(event, transfer) { take(event, transfer, 'none'); },
+    dragleave(event, transfer) { take(event, transfer, null); },
+    drop(event, transfer) { take(event, transfer, null); },
+  };
+  for (const type of ['dragenter', 'dragover', 'dragleave', 'drop']) {
+    const handle = handlers[type];
+    apply(listen, window, [type, function (event) {
+      const transfer = fileDrag(event);
+      if (transfer) handle(event, transfer);
+    }, true]);
+  }
+})();
