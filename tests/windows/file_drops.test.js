@@ -133,6 +133,29 @@ test("a page's made-up events and drags of anything but files stay the page's ow
   assert.ok(!faked.defaultPrevented && !text.defaultPrevented);
 });
 
+test("a drag that began in the page stays the page's, even one that carries a file", () => {
+  const { posted, pageSaw, dispatch } = frame();
+  dispatch('dragstart', 1, 1);
+  dispatch('dragenter', 2, 2);
+  dispatch('drop', 3, 3);
+  dispatch('dragend', 3, 3);
+  assert.deepStrictEqual(posted, []);
+  assert.deepStrictEqual(pageSaw, ['dragenter', 'drop']);
+  dispatch('dragenter', 4, 4); // the next drag comes from elsewhere again
+  assert.strictEqual(posted.length, 1);
+  dispatch('dragleave', 4, 4);
+  // A page drag whose end never reaches the window, its source gone: it has ended once it was
+  // dropped here, or once the pointer moves again.
+  for (const end of ['drop', 'mousemove']) {
+    posted.length = 0;
+    dispatch('dragstart', 1, 1);
+    dispatch(end, 1, 1);
+    dispatch('dragenter', 2, 2);
+    assert.strictEqual(posted.length, 1, end);
+    dispatch('dragleave', 2, 2);
+  }
+});
+
 test('a frame inside the page refuses drops of files and tells the host nothing', () => {
   const { posted, pageSaw, dispatch } = frame({ top: false });
   const over = dispatch('dragover', 3, 4);

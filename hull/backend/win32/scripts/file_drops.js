@@ -1,7 +1,8 @@
 // Files dragged from another program over a window that takes file drops, run in every frame
-// before any page script. The drag is the host's, not the page's: the page sees none of its
-// events, and a dropped file never replaces the page. The top frame tells the host over the web
-// view's message channel:
+// before any page script. Such a drag is the host's, not the page's: the page sees none of its
+// events, and a dropped file never replaces the page. (A drag that began in the page itself, an
+// image say, which carries a file too, stays the page's.) The top frame tells the host over the
+// web view's message channel:
 // - {hull: 'drag', phase: 'enter' | 'over', x, y} as the pointer comes in and moves, in physical
 //   pixels from the web view's corner (the runtime shows a page the files only once dropped);
 // - {hull: 'drag', phase: 'drop', x, y} with the dropped files as the message's additional
@@ -29,11 +30,15 @@
   const includes = Array.prototype.includes;
   const round = Math.round;
   const top = window.top === window;
-  const pixelRatio = () => (typeof window.devicePixelRatio === 'number' ? window.devicePixelRatio : 1);
+  const pixelRatio = () =>
+    (typeof window.devicePixelRatio === 'number' ? window.devicePixelRatio : 1);
 
-  // Only the user's own drags of files; a page's made-up events are its own business.
+  let ownDrag = false; // a drag that began in this document is under way
+
+  // Only the user's own drags of files from elsewhere; a page's made-up events are its own
+  // business.
   function fileDrag(event) {
-    if (!event.isTrusted) return null;
+    if (!event.isTrusted || ownDrag) return null;
     const transfer = apply(dataTransferOf, event, []);
     if (!transfer) return null;
     const types = apply(typesOf, transfer, []);
@@ -72,7 +77,9 @@
     },
     dragleave(event, transfer) {
       take(event, transfer, null);
-      if (depth > 0 && --depth === 0) apply(postMessage, webview, [{ hull: 'drag', phase: 'leave' }]);
+      if (depth > 0 && --depth === 0) {
+        apply(postMessage, webview, [{ hull: 'drag', phase: 'leave' }]);
+      }
     },
     drop(event, transfer) {
       take(event, transfer, null);
@@ -85,10 +92,18 @@
     dragleave(event, transfer) { take(event, transfer, null); },
     drop(event, transfer) { take(event, transfer, null); },
   };
+  // The page's drag ends with its end, or with a drop here; and should its end never reach the
+  // window (its source removed on the way), the pointer moving again, which no drag lets happen.
+  for (const [type, started] of [['dragstart', true], ['dragend', false], ['mousemove', false]]) {
+    apply(listen, window, [type, function (event) {
+      if (event.isTrusted) ownDrag = started;
+    }, true]);
+  }
   for (const type of ['dragenter', 'dragover', 'dragleave', 'drop']) {
     const handle = handlers[type];
     apply(listen, window, [type, function (event) {
       const transfer = fileDrag(event);
+      if (type === 'drop' && event.isTrusted) ownDrag = false;
       if (transfer) handle(event, transfer);
     }, true]);
   }
