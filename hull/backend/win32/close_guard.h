@@ -1,6 +1,7 @@
 #pragma once
 
 #include "com_ref.h"
+#include "message_pump.h"
 #include "subscriptions.h"
 #include "webview2_sdk.h"
 
@@ -14,9 +15,6 @@ namespace hull {
 // Asks the user whether to leave a page that asked to be kept, over `window`; calls `answer`
 // once, with true to leave.
 using LeaveQuestion = std::function<void(HWND window, std::function<void(bool leave)> answer)>;
-
-// Runs a task from the event loop, once the runtime's event in progress is over.
-using Later = std::function<void(std::function<void()>)>;
 
 // The question as a task dialog over the window: "Leave page?", with Stay and Leave.
 void ask_leave_page(HWND window, std::function<void(bool leave)> answer);

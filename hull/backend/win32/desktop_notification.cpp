@@ -4,17 +4,12 @@
 
 #include "default_icon.h"
 
-#include <windows.h>
-
 #include <shellapi.h>
 
 #include <cwchar>
 
 namespace hull {
 namespace {
-
-constexpr UINT notice_icon_id = 1;
-constexpr UINT notice_message = WM_APP + 1;
 
 // The balloon has been seen, clicked or dismissed: its icon goes with it.
 LRESULT CALLBACK notice_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -43,7 +38,7 @@ HWND notice_window() {
         WNDCLASSW type{};
         type.lpfnWndProc = notice_window_procedure;
         type.hInstance = GetModuleHandleW(nullptr);
-        type.lpszClassName = L"HullDesktopNotice";
+        type.lpszClassName = notice_window_class;
         RegisterClassW(&type);
         return CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                type.hInstance, nullptr);

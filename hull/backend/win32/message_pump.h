@@ -9,4 +9,7 @@ namespace hull {
 // returns whether `done()` held.
 bool run_messages_until(const std::function<bool()>& done);
 
+// Runs a task from the event loop, once the runtime's event in progress is over.
+using Later = std::function<void(std::function<void()>)>;
+
 } // namespace hull

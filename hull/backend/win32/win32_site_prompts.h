@@ -3,6 +3,7 @@
 #include "hull/site_prompts.h"
 
 #include "com_ref.h"
+#include "message_pump.h"
 #include "subscriptions.h"
 #include "webview2_sdk.h"
 
@@ -36,9 +37,8 @@ struct SitePromptsSetup {
     HWND window = nullptr;
     std::shared_ptr<SitePrompts> answers;
     std::string product;
-    // Runs a task from the event loop once the runtime's event is over: the question is never
-    // asked inside it.
-    std::function<void(std::function<void()>)> later;
+    // The question is never asked inside the runtime's event.
+    Later later;
     AskSite ask = ask_in_dialog;
 };
 
