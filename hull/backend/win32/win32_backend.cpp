@@ -38,7 +38,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     Win32Backend(const AppContext& context, BackendEvents& events, WebviewApi webview,
                  DownloadFolder downloads, DesktopNotice notice)
         : context_(context), events_(events), webview_(std::move(webview)),
-          downloads_(std::move(downloads)), notice_(std::move(notice)), runtime_version_(installed_runtime_version(webview_)),
+          downloads_(std::move(downloads)), notice_(std::move(notice)),
+          runtime_version_(installed_runtime_version(webview_)),
           icon_(win32_window::icon_handle(context.default_window_icon)),
           assets_(context.assets, context.config.app.security) {
         WNDCLASSEXW messages{};
