@@ -46,13 +46,18 @@
   }
 
   let depth = 0; // how deep in the page's elements the drag is, as entered minus left
-  let x = -1;
+  let x = -1; // the position last reported
   let y = -1;
 
-  function report(phase, event, files) {
+  // The event's position in physical pixels from the web view's corner.
+  function positionOf(event) {
     const ratio = pixelRatio();
-    x = round(apply(clientXOf, event, []) * ratio);
-    y = round(apply(clientYOf, event, []) * ratio);
+    return [round(apply(clientXOf, event, []) * ratio), round(apply(clientYOf, event, []) * ratio)];
+  }
+
+  function report(phase, position, files) {
+    x = position[0]; // by index: a page may have replaced how arrays are iterated
+    y = position[1];
     const message = { hull: 'drag', phase, x, y };
     if (files) apply(postWithFiles, webview, [message, files]);
     else apply(postMessage, webview, [message]);
@@ -67,13 +72,12 @@
   const handlers = top ? {
     dragenter(event, transfer) {
       take(event, transfer, 'copy');
-      if (depth++ === 0) report('enter', event);
+      if (depth++ === 0) report('enter', positionOf(event));
     },
     dragover(event, transfer) {
       take(event, transfer, 'copy');
-      const ratio = pixelRatio();
-      if (round(apply(clientXOf, event, []) * ratio) !== x ||
-          round(apply(clientYOf, event, []) * ratio) !== y) report('over', event);
+      const position = positionOf(event);
+      if (position[0] !== x || position[1] !== y) report('over', position);
     },
     dragleave(event, transfer) {
       take(event, transfer, null);
@@ -84,7 +88,7 @@
     drop(event, transfer) {
       take(event, transfer, null);
       depth = 0;
-      report('drop', event, apply(filesOf, transfer, []));
+      report('drop', positionOf(event), apply(filesOf, transfer, []));
     },
   } : {
     dragenter(event, transfer) { take(event, transfer, 'none'); },
