@@ -33,7 +33,6 @@
   const setBytes = Bytes.prototype.set;
   const bytesLength = getter(typed, 'length');
   const prototypeOf = Object.getPrototypeOf;
-  const enqueue = window.queueMicrotask;
   const plainPrototype = Object.prototype;
 
   function isArrayBuffer(value) {
@@ -107,14 +106,6 @@
   });
   if (typeof post !== 'function') return;
 
-  // Calls made in one go leave together: post(...) queues one, post() sends the queue, in a
-  // microtask after the script that made them.
-  let sendQueued = false;
-  function send() {
-    sendQueued = false;
-    post();
-  }
-
   // Wire form: key, kind, the command as a JSON string, a line break, then by kind: 'j' the
   // JSON arguments; 'r' nothing more; 'R' the JSON arguments without their byte members, a line
   // break, the members' [key, length] list, a line break. Bytes (the whole payload for 'r', the
@@ -149,16 +140,6 @@
         const value = parse(reply);
         if (ok) resolve(value); else reject(value);
       });
-      // Asked of the document's own global, never through `window`: a bridge kept after its
-      // document left would reach the frame's next document there.
-      if (!sendQueued) {
-        sendQueued = true;
-        try {
-          apply(enqueue, undefined, [send]);
-        } catch (error) {
-          sendQueued = false;
-        }
-      }
     });
   }
 

@@ -2,13 +2,15 @@
 // document that sets up the bridge is bound, once, to its own security origin as the engine
 // computes it, and calls go to the UI process tagged with that origin and with the identity of
 // the document; replies and events come back to that document only, and nothing reaches a
-// document that has left its frame. Calls a page makes in one go leave as one message, and
+// document that has left its frame. The first call of a turn of the event loop leaves at once;
+// the calls after it in the same turn leave together as one message when the turn ends, and
 // replies and events come back in batches too: a message between the processes costs more than
 // a call.
 #include "../page_wire_message.h"
 
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,14 +146,32 @@ struct PendingCall {
     ~PendingCall() { g_object_unref(callback); }
 };
 
+struct PageCalls;
+
+// Counts the turns of this process's event loop, and holds the pages whose calls wait for the
+// current turn to end.
+struct Turns {
+    std::uint64_t current = 1;
+    std::vector<PageCalls*> waiting;
+};
+
+Turns& turns() {
+    static Turns state;
+    return state;
+}
+
 // A page's calls on their way out, and those waiting for their replies. Lives as data on the
 // page, so that a page that goes takes its callbacks with it.
 struct PageCalls {
     GWeakRef page;
     hull::page_wire::Writer outgoing;
     std::uint64_t last_id = 0;
+    std::uint64_t last_sent_turn = 0;
     std::unordered_map<std::uint64_t, std::unique_ptr<PendingCall>> pending;
-    ~PageCalls() { g_weak_ref_clear(&page); }
+    ~PageCalls() {
+        std::erase(turns().waiting, this);
+        g_weak_ref_clear(&page);
+    }
 };
 
 PageCalls& page_calls(WebKitWebPage* page) {
@@ -166,10 +188,49 @@ PageCalls& page_calls(WebKitWebPage* page) {
 void send_calls(WebKitWebPage* page, PageCalls& calls) {
     if (calls.outgoing.empty())
         return;
+    calls.last_sent_turn = turns().current;
     webkit_web_page_send_message_to_view(
         page,
         webkit_user_message_new("hull-calls", hull::page_wire::message_parameters(calls.outgoing)),
         nullptr, nullptr, nullptr);
+}
+
+// A call leaves at once when it is its page's first in this turn, or fills the batch; otherwise
+// it waits for the turn's end with the others. Sending the first at once spares a lone call any
+// wait, and asking the page's own event loop to run again for it would cost a turn of its own.
+void send_or_wait(WebKitWebPage* page, PageCalls& calls) {
+    if (calls.last_sent_turn != turns().current || calls.outgoing.full())
+        return send_calls(page, calls);
+    if (std::find(turns().waiting.begin(), turns().waiting.end(), &calls) == turns().waiting.end())
+        turns().waiting.push_back(&calls);
+}
+
+// Runs as the event loop prepares its next turn, once everything the last one ran has run: the
+// page's scripts and their microtasks. Sends what waited, and begins the next turn. Never ready
+// itself, so it adds no turn and no wake-up.
+gboolean end_turn(GSource*, gint* timeout) {
+    *timeout = -1;
+    Turns& state = turns();
+    for (PageCalls* calls : std::exchange(state.waiting, {}))
+        if (auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&calls->page))) {
+            send_calls(page, *calls);
+            g_object_unref(page);
+        }
+    ++state.current;
+    return FALSE;
+}
+
+gboolean never_dispatched(GSource*, GSourceFunc, gpointer) {
+    return G_SOURCE_CONTINUE;
+}
+
+void watch_turns() {
+    static GSourceFuncs functions = {end_turn, nullptr, never_dispatched, nullptr, nullptr, nullptr};
+    GSource* source = g_source_new(&functions, sizeof(GSource));
+    // Before every other source, so that no ready source keeps it from being asked.
+    g_source_set_priority(source, G_MININT);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
 }
 
 // A bytes answer as a new ArrayBuffer. The engine's own allocation, filled with one copy: a
@@ -240,22 +301,12 @@ void write_call(hull::page_wire::Writer& out, const Binding& binding, std::uint6
     g_bytes_unref(head);
 }
 
-// post(text, bytes, callback) queues one call from this document, its raw bytes (a typed
-// array, or null) after the text; dropped once the document has left its frame. post() sends
-// the page's queued calls: the bridge script asks for that in a microtask, once the script that
-// made them has run, and before any other task of the page's. Variadic, so that the engine hands
-// the arguments over as they are: typed parameters make it convert a null to an object, which
-// throws (and records a backtrace) inside the engine on every call.
+// post(text, bytes, callback) sends one call from this document, its raw bytes (a typed array,
+// or null) after the text; dropped once the document has left its frame. Variadic, so that the
+// engine hands the arguments over as they are: typed parameters make it convert a null to an
+// object, which throws (and records a backtrace) inside the engine on every call.
 void post(GPtrArray* arguments, gpointer data) {
     const SharedBinding& binding = *static_cast<SharedBinding*>(data);
-    if (arguments->len == 0) {
-        // Sent even when this document has just gone: the batch may hold other frames' calls.
-        if (auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&binding->page))) {
-            send_calls(page, page_calls(page));
-            g_object_unref(page);
-        }
-        return;
-    }
     if (arguments->len != 3)
         return;
     auto* text = JSC_VALUE(arguments->pdata[0]);
@@ -268,8 +319,7 @@ void post(GPtrArray* arguments, gpointer data) {
         std::uint64_t id = ++calls.last_id;
         write_call(calls.outgoing, *binding, id, text, bytes);
         calls.pending.emplace(id, std::make_unique<PendingCall>(binding, callback));
-        if (calls.outgoing.full())
-            send_calls(page, calls);
+        send_or_wait(page, calls);
     }
     g_clear_object(&page);
     g_clear_object(&frame);
@@ -392,4 +442,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtensi
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(on_window_object_cleared), nullptr);
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+    watch_turns();
 }

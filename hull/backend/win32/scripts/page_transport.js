@@ -99,7 +99,7 @@
   window.__hull_connect__ = function (receive) {
     if (receiver || typeof receive !== 'function') return null;
     receiver = receive;
-    // Each call leaves at once; the bridge's request to send what is queued has nothing to do.
+    // Each call leaves at once.
     return function (text, bytes, callback) {
       if (typeof text !== 'string') return;
       const message = bytes === null || bytes === undefined ? text : withBase64(text, bytes);
