@@ -61,15 +61,39 @@ def nodes(pid, windows=None):
     return [node for top in tops if top is not None for node in _walk(top) if node.name or node.text.strip()]
 
 
+def _missing(found, wanted):
+    """What of `wanted`, (role, words) pairs, no node in `found` shows as its name or text."""
+    shown = {(node.role, words) for node in found for words in (node.name, node.text) if words}
+    return [item for item in wanted if item not in shown]
+
+
 def wait_for(pid, wanted, timeout=30.0, windows=None):
     """The program's nodes (see `nodes`) once every (role, words) in `wanted` is among them, as
     a node's name or text; an AssertionError naming what was there when the time is up."""
     deadline = time.monotonic() + timeout
     while True:
         found = nodes(pid, windows)
-        shown = {(node.role, words) for node in found for words in (node.name, node.text) if words}
-        if all(item in shown for item in wanted):
+        missing = _missing(found, wanted)
+        if not missing:
             return found
         if time.monotonic() > deadline:
-            raise AssertionError(f"not shown: {[item for item in wanted if item not in shown]}; shown: {found}")
+            raise AssertionError(f"not shown: {missing}; shown: {found}")
         time.sleep(0.3)
+
+
+def press(pid, wanted, button, click, timeout=30.0, windows=None):
+    """Waits until every (role, words) in `wanted` is shown (see `wait_for`), then clicks the
+    push button named `button` through `click(x, y)` (screen coordinates) until they are no
+    longer all shown. On a busy machine the window manager may still be placing a new dialog when
+    its position is first read, and the first click then lands beside it."""
+    shown = wait_for(pid, wanted, timeout, windows)
+    deadline = time.monotonic() + timeout
+    while True:
+        if _missing(shown, wanted):
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"still shown after clicking {button!r}: {shown}")
+        target = next(node for node in shown if node.role == "push button" and node.name == button)
+        click(*target.centre())
+        time.sleep(0.5)
+        shown = nodes(pid, windows)

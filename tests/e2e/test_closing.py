@@ -40,8 +40,8 @@ class UnsavedWork(ShellTest):
         return accessible.wait_for(self.shell.process.pid, QUESTION, windows={"alert"})
 
     def press(self, button):
-        shown = self.question()
-        self.shell.click(*next(node for node in shown if node.name == button).centre(), screen=True)
+        accessible.press(self.shell.process.pid, QUESTION, button,
+                         lambda x, y: self.shell.click(x, y, screen=True), windows={"alert"})
 
     def test_the_user_may_stay_and_then_leave(self):
         self.work_in_the_page()

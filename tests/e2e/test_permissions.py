@@ -20,9 +20,8 @@ class Permissions(ShellTest):
 
     def answer(self, question, button):
         """Waits for the dialog that asks `question` and clicks `button` in it."""
-        shown = accessible.wait_for(self.shell.process.pid, [("label", question), ("push button", button)],
-                                    windows={"alert"})
-        self.shell.click(*next(node for node in shown if node.name == button).centre(), screen=True)
+        accessible.press(self.shell.process.pid, [("label", question), ("push button", button)], button,
+                         lambda x, y: self.shell.click(x, y, screen=True), windows={"alert"})
 
     def test_answers_given_in_the_dialog_are_kept_across_a_restart(self):
         before = self.site.report("notifications-before")
