@@ -11,6 +11,15 @@
 namespace hull {
 namespace {
 
+// The notices' icon, named by the window that owns it and its number there.
+NOTIFYICONDATAW notice_icon(HWND window) {
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = window;
+    icon.uID = notice_icon_id;
+    return icon;
+}
+
 // The balloon has been seen, clicked or dismissed: its icon goes with it.
 LRESULT CALLBACK notice_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == notice_message) {
@@ -18,10 +27,7 @@ LRESULT CALLBACK notice_window_procedure(HWND window, UINT message, WPARAM wpara
         case NIN_BALLOONTIMEOUT:
         case NIN_BALLOONUSERCLICK:
         case NIN_BALLOONHIDE: {
-            NOTIFYICONDATAW icon{};
-            icon.cbSize = sizeof icon;
-            icon.hWnd = window;
-            icon.uID = notice_icon_id;
+            NOTIFYICONDATAW icon = notice_icon(window);
             Shell_NotifyIconW(NIM_DELETE, &icon);
             return 0;
         }
@@ -60,10 +66,7 @@ void notify_desktop(const std::string& application, const std::string& summary,
     HWND window = notice_window();
     if (!window)
         return;
-    NOTIFYICONDATAW icon{};
-    icon.cbSize = sizeof icon;
-    icon.hWnd = window;
-    icon.uID = notice_icon_id;
+    NOTIFYICONDATAW icon = notice_icon(window);
     icon.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE | NIF_INFO;
     icon.uCallbackMessage = notice_message;
     icon.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(application_icon_resource));
