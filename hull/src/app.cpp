@@ -89,9 +89,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     Status build() {
-        auto backend = create_backend(context_, *this);
-        if (!backend)
-            return Error{backend.error()};
+        HULL_TRY(backend, create_backend(context_, *this));
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
         window_menus_ = std::make_unique<WindowMenus>(*backend_);

@@ -117,9 +117,7 @@ std::string describe(const nlohmann::json& value) {
 }
 
 Result<std::string_view> string(const Payload& payload, Key key, std::string_view expected) {
-    auto found = optional_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, optional_value(payload, key));
     if (!*found)
         return missing(key);
     const nlohmann::json& value = **found;
@@ -130,9 +128,7 @@ Result<std::string_view> string(const Payload& payload, Key key, std::string_vie
 
 Result<std::optional<std::string>> optional_string(const Payload& payload, Key key,
                                                    std::string_view expected) {
-    auto found = optional_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, optional_value(payload, key));
     if (!*found || (*found)->is_null())
         return std::optional<std::string>{};
     if (!(*found)->is_string())
@@ -143,9 +139,7 @@ Result<std::optional<std::string>> optional_string(const Payload& payload, Key k
 Result<std::vector<std::string>> string_list(const Payload& payload, Key key,
                                              std::string_view expected,
                                              std::string_view expected_element) {
-    auto found = optional_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, optional_value(payload, key));
     if (!*found)
         return missing(key);
     const nlohmann::json& value = **found;
@@ -223,9 +217,7 @@ Result<std::vector<std::string>> path_list(const Payload& payload, Key key,
 }
 
 Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::string_view expected) {
-    auto found = required_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, required_value(payload, key));
     const nlohmann::json& value = **found;
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>();
@@ -235,9 +227,7 @@ Result<std::uint64_t> unsigned_integer(const Payload& payload, Key key, std::str
 Result<Bytes> bytes(const Payload& payload, Key key) {
     constexpr std::string_view expected = "bytes (an ArrayBuffer, a typed array or an array of "
                                           "integers from 0 to 255)";
-    auto found = required_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, required_value(payload, key));
     const nlohmann::json& value = **found;
     if (value.is_binary())
         return Bytes(value.get_binary());
@@ -276,53 +266,39 @@ Result<std::uint32_t> id_of(const nlohmann::json& value, Key key) {
 } // namespace
 
 Result<std::uint32_t> resource_id(const Payload& payload, Key key) {
-    auto found = required_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, required_value(payload, key));
     return id_of(**found, key);
 }
 
 Result<std::optional<std::uint32_t>> optional_resource_id(const Payload& payload, Key key) {
-    auto found = optional_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, optional_value(payload, key));
     if (!*found || (*found)->is_null())
         return std::optional<std::uint32_t>{};
-    auto id = id_of(**found, key);
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, id_of(**found, key));
     return std::optional<std::uint32_t>(*id);
 }
 
 Result<std::vector<std::uint32_t>> resource_id_list(const Payload& payload, Key key) {
-    auto found = required_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, required_value(payload, key));
     if (!(*found)->is_array())
         return wrong_type(key, **found, "a list of resource ids");
     std::vector<std::uint32_t> ids;
     for (const auto& item : **found) {
-        auto id = id_of(item, key);
-        if (!id)
-            return Error{id.error()};
+        HULL_TRY(id, id_of(item, key));
         ids.push_back(*id);
     }
     return ids;
 }
 
 Result<bool> boolean(const Payload& payload, Key key) {
-    auto found = required_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, required_value(payload, key));
     if (!(*found)->is_boolean())
         return wrong_type(key, **found, "true or false");
     return (*found)->get<bool>();
 }
 
 Result<double> number(const Payload& payload, Key key, std::string_view expected) {
-    auto found = required_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, required_value(payload, key));
     const nlohmann::json& value = **found;
     if (value.is_number())
         return value.get<double>();

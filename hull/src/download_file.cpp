@@ -170,9 +170,7 @@ Result<DownloadFile> DownloadFile::reserve(const std::filesystem::path& folder,
                                            std::string_view name) {
     for (unsigned number = 0; number < most_numbers; ++number) {
         DownloadFile file(folder, std::string(name), number);
-        auto placeholder = create_new_file(file.path_);
-        if (!placeholder)
-            return Error{placeholder.error()};
+        HULL_TRY(placeholder, create_new_file(file.path_));
         if (!*placeholder)
             continue;
         // Only a folder made here and now is the download's own.
@@ -193,9 +191,7 @@ Result<std::filesystem::path> DownloadFile::complete() {
         std::filesystem::remove(path_, ignored);
     for (unsigned number = number_; number < most_numbers; ++number) {
         std::filesystem::path target = folder_ / utf8_path(numbered_name(name_, number));
-        auto moved = rename_without_replacing(partial_, target);
-        if (!moved)
-            return Error{moved.error()};
+        HULL_TRY(moved, rename_without_replacing(partial_, target));
         if (*moved) {
             number_ = number;
             path_ = target;

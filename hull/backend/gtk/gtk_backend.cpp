@@ -90,9 +90,7 @@ class GtkBackend final : public Backend {
     }
 
     Status create_window(const WindowSettings& settings, const WebviewSetup& setup) override {
-        auto web_context = profile_.context_for(settings, context_.config.identifier);
-        if (!web_context)
-            return Error{web_context.error()};
+        HULL_TRY(web_context, profile_.context_for(settings, context_.config.identifier));
 
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         for (const std::string& source : setup.scripts) {

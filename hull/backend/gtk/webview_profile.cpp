@@ -108,8 +108,7 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
                                    ? *settings.data_directory + "/cache"
                                    : std::string(g_get_user_cache_dir()) + "/" + identifier;
     for (const std::string& folder : {data_folder, cache_folder})
-        if (auto made = ensure_folder(folder); !made)
-            return Error{made.error()};
+        HULL_CHECK(ensure_folder(folder));
     std::string key = data_folder + "\n" + settings.proxy_url.value_or("");
     if (auto found = contexts_.find(key); found != contexts_.end())
         return found->second;

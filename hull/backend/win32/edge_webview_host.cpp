@@ -205,16 +205,12 @@ class Session final : public std::enable_shared_from_this<Session> {
             require<ICoreWebView2Controller4>(controller_, "ICoreWebView2Controller4");
         if (!controller4)
             return Error{controller4.error()};
-        auto webview4 = require<ICoreWebView2_4>(webview_, "ICoreWebView2_4");
-        if (!webview4)
-            return Error{webview4.error()};
+        HULL_TRY(webview4, require<ICoreWebView2_4>(webview_, "ICoreWebView2_4"));
         ComRef<ICoreWebView2Settings> basic;
         if (auto got = check(webview_->get_Settings(basic.put()), "read the web view's settings");
             !got)
             return got;
-        auto settings = require<ICoreWebView2Settings2>(basic, "ICoreWebView2Settings2");
-        if (!settings)
-            return Error{settings.error()};
+        HULL_TRY(settings, require<ICoreWebView2Settings2>(basic, "ICoreWebView2Settings2"));
 
         const WindowSettings& window = *setup_.settings;
         for (auto [result, what] : std::initializer_list<std::pair<HRESULT, const char*>>{

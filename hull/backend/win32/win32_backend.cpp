@@ -197,10 +197,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
             parent = owner->window;
         }
-        auto built = win32_window::build_window(settings, class_name, parent,
-                                                static_cast<win32_window::WindowOwner*>(this));
-        if (!built)
-            return Error{built.error()};
+        HULL_TRY(built, win32_window::build_window(settings, class_name, parent,
+                                                   static_cast<win32_window::WindowOwner*>(this)));
         HWND window = *built;
 
         if (auto created = create_host(window, settings, std::move(own_settings), setup,
@@ -256,9 +254,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         record->size = win32_window::client_rect(window).size;
         record->position = win32_window::outer_position(window);
         WindowRecord& added = *windows_.emplace_back(std::move(record));
-        auto profile = profile_folder(settings, context_.config.identifier);
-        if (!profile)
-            return Error{profile.error()};
+        HULL_TRY(profile, profile_folder(settings, context_.config.identifier));
         added.site_prompts =
             site_prompts ? std::move(site_prompts) : site_prompts_for(settings, *profile);
         WebviewHostSetup host{
@@ -288,9 +284,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         host.file_dragged = [this, label = settings.label](const FileDrag& drag) {
             platform_events().file_drag(label, drag);
         };
-        auto created = create_webview_host(window, host, webview_);
-        if (!created)
-            return Error{created.error()};
+        HULL_TRY(created, create_webview_host(window, host, webview_));
         added.host = std::move(*created);
         return success();
     }

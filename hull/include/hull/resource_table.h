@@ -53,9 +53,7 @@ class ResourceTable {
     // what is wrong.
     template <class T>
     Result<std::shared_ptr<T>> get(std::string_view webview, ResourceId id) const {
-        auto found = find(webview, id);
-        if (!found)
-            return Error{found.error()};
+        HULL_TRY(found, find(webview, id));
         auto typed = std::dynamic_pointer_cast<T>(*found);
         if (!typed)
             return Error{"resource " + std::to_string(id) + " is " +

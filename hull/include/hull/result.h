@@ -40,3 +40,17 @@ inline Status success() {
 }
 
 } // namespace hull
+
+// Reads the Result `expression` into a new variable `name`, or returns its error from the
+// enclosing function, so that a decoder reads as what it decodes.
+// clang-format off
+#define HULL_TRY(name, expression)                                                                 \
+    auto name = (expression);                                                                      \
+    if (!name)                                                                                     \
+        return ::hull::Error{name.error()}
+
+// Returns the error of the Status (or any Result) `expression` from the enclosing function.
+#define HULL_CHECK(expression)                                                                     \
+    if (auto hull_checked_ = (expression); !hull_checked_)                                         \
+        return ::hull::Error{hull_checked_.error()}
+// clang-format on

@@ -120,18 +120,12 @@ Result<Payload> read_members(std::string_view body, bool base64) {
     auto list_end = args_end == std::string_view::npos ? args_end : body.find('\n', args_end + 1);
     if (list_end == std::string_view::npos)
         return Error{"bridge message refused: its byte members are not listed"};
-    auto args = read_json(body.substr(0, args_end));
-    if (!args)
-        return Error{args.error()};
-    auto list = read_json(body.substr(args_end + 1, list_end - args_end - 1));
-    if (!list)
-        return Error{list.error()};
+    HULL_TRY(args, read_json(body.substr(0, args_end)));
+    HULL_TRY(list, read_json(body.substr(args_end + 1, list_end - args_end - 1)));
     Bytes decoded;
     std::span<const std::uint8_t> bytes = bytes_of(body.substr(list_end + 1));
     if (base64) {
-        auto read = read_bytes(body.substr(list_end + 1), true);
-        if (!read)
-            return Error{read.error()};
+        HULL_TRY(read, read_bytes(body.substr(list_end + 1), true));
         decoded = std::move(*read);
         bytes = decoded;
     }
@@ -162,9 +156,7 @@ Result<Payload> read_call_payload(const CallHeader& header) {
     switch (header.kind) {
     case Kind::raw:
     case Kind::base64: {
-        auto bytes = read_bytes(header.body, header.kind == Kind::base64);
-        if (!bytes)
-            return Error{bytes.error()};
+        HULL_TRY(bytes, read_bytes(header.body, header.kind == Kind::base64));
         return Payload(std::move(*bytes));
     }
     case Kind::members_raw:
@@ -173,9 +165,7 @@ Result<Payload> read_call_payload(const CallHeader& header) {
     case Kind::json:
         break;
     }
-    auto args = read_json(header.body);
-    if (!args)
-        return Error{args.error()};
+    HULL_TRY(args, read_json(header.body));
     return Payload(std::move(*args));
 }
 

@@ -20,23 +20,17 @@ struct ListenerArgs {
 };
 
 Result<ListenerArgs> read_listener(const Payload& payload, std::string_view command) {
-    auto event = args::string(payload, {command, "event"}, "a string");
-    if (!event)
-        return Error{event.error()};
+    HULL_TRY(event, args::string(payload, {command, "event"}, "a string"));
     if (std::find(std::begin(app_events), std::end(app_events), *event) == std::end(app_events))
         return args::invalid({command, "event"},
                              "`" + std::string(*event) + "` is not an application event");
-    auto handler = args::unsigned_integer(payload, {command, "handler"}, "a handler id");
-    if (!handler)
-        return Error{handler.error()};
+    HULL_TRY(handler, args::unsigned_integer(payload, {command, "handler"}, "a handler id"));
     return ListenerArgs{std::string(*event), *handler};
 }
 
 Answer register_listener(const ListenerArgs& args, Call& call) {
-    auto listened = call.platform.events().listen(
-        {args.event, args.handler, EventTarget::any(), call.window, call.page});
-    if (!listened)
-        return Error{listened.error()};
+    HULL_TRY(listened, call.platform.events().listen(
+                           {args.event, args.handler, EventTarget::any(), call.window, call.page}));
     return nlohmann::json(args.handler);
 }
 

@@ -8,9 +8,7 @@ namespace hull {
 namespace {
 
 Result<std::string> read_event_name(const Payload& payload, std::string_view command) {
-    auto name = args::string(payload, {command, "event"}, "a string");
-    if (!name)
-        return Error{name.error()};
+    HULL_TRY(name, args::string(payload, {command, "event"}, "a string"));
     if (!valid_event_name(*name))
         return args::invalid({command, "event"},
                              "event names hold only letters, digits, `-`, `/`, `:` and `_`");
@@ -21,9 +19,7 @@ Result<std::string> read_event_name(const Payload& payload, std::string_view com
 // {"kind": "Any" | "Window" | "Webview" | "AnyLabel", "label": ...}.
 Result<EventTarget> read_target(const Payload& payload, std::string_view command) {
     args::Key key{command, "target"};
-    auto found = args::optional_value(payload, key);
-    if (!found)
-        return Error{found.error()};
+    HULL_TRY(found, args::optional_value(payload, key));
     const nlohmann::json* value = *found;
     if (!value || value->is_null())
         return EventTarget::any();
@@ -57,23 +53,15 @@ struct ListenArgs {
 };
 
 Result<ListenArgs> read_listen(const Payload& payload, std::string_view command) {
-    auto event = read_event_name(payload, command);
-    if (!event)
-        return Error{event.error()};
-    auto target = read_target(payload, command);
-    if (!target)
-        return Error{target.error()};
-    auto handler = args::unsigned_integer(payload, {command, "handler"}, "a handler id");
-    if (!handler)
-        return Error{handler.error()};
+    HULL_TRY(event, read_event_name(payload, command));
+    HULL_TRY(target, read_target(payload, command));
+    HULL_TRY(handler, args::unsigned_integer(payload, {command, "handler"}, "a handler id"));
     return ListenArgs{std::move(*event), std::move(*target), *handler};
 }
 
 Answer listen(const ListenArgs& args, Call& call) {
-    auto listened = call.platform.events().listen(
-        {args.event, args.handler, args.target, call.window, call.page});
-    if (!listened)
-        return Error{listened.error()};
+    HULL_TRY(listened, call.platform.events().listen(
+                           {args.event, args.handler, args.target, call.window, call.page}));
     return nlohmann::json(args.handler);
 }
 
@@ -83,12 +71,8 @@ struct UnlistenArgs {
 };
 
 Result<UnlistenArgs> read_unlisten(const Payload& payload, std::string_view command) {
-    auto event = read_event_name(payload, command);
-    if (!event)
-        return Error{event.error()};
-    auto handler = args::unsigned_integer(payload, {command, "eventId"}, "a handler id");
-    if (!handler)
-        return Error{handler.error()};
+    HULL_TRY(event, read_event_name(payload, command));
+    HULL_TRY(handler, args::unsigned_integer(payload, {command, "eventId"}, "a handler id"));
     return UnlistenArgs{std::move(*event), *handler};
 }
 
@@ -104,25 +88,18 @@ struct EmitArgs {
 };
 
 Result<EmitArgs> read_emit(const Payload& payload, std::string_view command) {
-    auto event = read_event_name(payload, command);
-    if (!event)
-        return Error{event.error()};
+    HULL_TRY(event, read_event_name(payload, command));
     if (event->starts_with(platform_event_prefix))
         return args::invalid({command, "event"}, "events named `" +
                                                      std::string(platform_event_prefix) +
                                                      "…` are the platform's own");
     EventTarget target;
     if (command == "emit_to") {
-        if (auto present = args::required_value(payload, {command, "target"}); !present)
-            return Error{present.error()};
-        auto read = read_target(payload, command);
-        if (!read)
-            return Error{read.error()};
+        HULL_CHECK(args::required_value(payload, {command, "target"}));
+        HULL_TRY(read, read_target(payload, command));
         target = std::move(*read);
     }
-    auto value = args::optional_value(payload, {command, "payload"});
-    if (!value)
-        return Error{value.error()};
+    HULL_TRY(value, args::optional_value(payload, {command, "payload"}));
     return EmitArgs{std::move(*event), std::move(target), *value ? **value : nullptr};
 }
 

@@ -17,9 +17,7 @@ constexpr std::uintmax_t max_image_file_bytes = 64u * 1024 * 1024;
 Answer add_image(Result<RgbaImage>&& pixels, const ResourceTable::Owner& owner, Call& call) {
     if (!pixels)
         return Error{pixels.error()};
-    auto id = call.platform.resources().add(owner, std::make_shared<Image>(std::move(*pixels)));
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, call.platform.resources().add(owner, std::make_shared<Image>(std::move(*pixels))));
     return nlohmann::json(*id);
 }
 
@@ -29,15 +27,9 @@ struct NewArgs {
 };
 
 Result<NewArgs> read_new(const Payload& payload, std::string_view command, Call& call) {
-    auto rgba = args::bytes(payload, {command, "rgba"});
-    if (!rgba)
-        return Error{rgba.error()};
-    auto width = args::unsigned_integer(payload, {command, "width"}, "a width in pixels");
-    if (!width)
-        return Error{width.error()};
-    auto height = args::unsigned_integer(payload, {command, "height"}, "a height in pixels");
-    if (!height)
-        return Error{height.error()};
+    HULL_TRY(rgba, args::bytes(payload, {command, "rgba"}));
+    HULL_TRY(width, args::unsigned_integer(payload, {command, "width"}, "a width in pixels"));
+    HULL_TRY(height, args::unsigned_integer(payload, {command, "height"}, "a height in pixels"));
     if (auto problem = image_size_problem(*width, *height))
         return args::invalid({command, "width"}, *problem);
     std::uint64_t expected = *width * *height * 4;
@@ -53,9 +45,7 @@ Result<NewArgs> read_new(const Payload& payload, std::string_view command, Call&
 }
 
 Answer make_image(const NewArgs& args, Call& call) {
-    auto id = call.platform.resources().add(args.owner, args.image);
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, call.platform.resources().add(args.owner, args.image));
     return nlohmann::json(*id);
 }
 
@@ -65,9 +55,7 @@ struct BytesArgs {
 };
 
 Result<BytesArgs> read_bytes(const Payload& payload, std::string_view command, Call& call) {
-    auto data = args::bytes(payload, {command, "bytes"});
-    if (!data)
-        return Error{data.error()};
+    HULL_TRY(data, args::bytes(payload, {command, "bytes"}));
     return BytesArgs{std::move(*data), call.platform.resources().owner(call.page.webview)};
 }
 
@@ -81,9 +69,7 @@ struct PathArgs {
 };
 
 Result<PathArgs> read_path(const Payload& payload, std::string_view command, Call& call) {
-    auto path = args::path(payload, {command, "path"}, "a path");
-    if (!path)
-        return Error{path.error()};
+    HULL_TRY(path, args::path(payload, {command, "path"}, "a path"));
     return PathArgs{std::string(*path), call.platform.resources().owner(call.page.webview)};
 }
 
@@ -106,9 +92,7 @@ Result<Bytes> read_file(const std::string& path) {
 }
 
 Answer from_path(const PathArgs& args, Call& call) {
-    auto data = read_file(args.path);
-    if (!data)
-        return Error{data.error()};
+    HULL_TRY(data, read_file(args.path));
     auto pixels = call.platform.image_codec().decode_image(*data);
     if (!pixels)
         return Error{"`" + args.path + "`: " + pixels.error()};
@@ -120,9 +104,7 @@ struct ImageId {
 };
 
 Result<ImageId> read_id(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, args::resource_id(payload, {command, "rid"}));
     return ImageId{*id};
 }
 
@@ -132,16 +114,12 @@ Result<std::shared_ptr<Image>> image_of(const ImageId& args, Call& call) {
 
 // The pixels cross to the page as bytes, not as JSON.
 Answer rgba(const ImageId& args, Call& call) {
-    auto image = image_of(args, call);
-    if (!image)
-        return Error{image.error()};
+    HULL_TRY(image, image_of(args, call));
     return nlohmann::json::binary((*image)->pixels.pixels);
 }
 
 Answer size(const ImageId& args, Call& call) {
-    auto image = image_of(args, call);
-    if (!image)
-        return Error{image.error()};
+    HULL_TRY(image, image_of(args, call));
     return nlohmann::json{{"width", (*image)->pixels.width}, {"height", (*image)->pixels.height}};
 }
 

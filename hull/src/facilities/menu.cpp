@@ -27,9 +27,7 @@ template <class Table>
 Result<const typename Table::value_type*>
 read_named(const Payload& payload, args::Key key, std::string_view expected, std::string_view what,
            std::string_view plural, const Table& table) {
-    auto name = args::string(payload, key, expected);
-    if (!name)
-        return Error{name.error()};
+    HULL_TRY(name, args::string(payload, key, expected));
     auto found = std::find_if(table.begin(), table.end(),
                               [&](const auto& known) { return known.name == *name; });
     if (found == table.end())
@@ -57,66 +55,47 @@ struct NewArgs {
 
 Result<NewArgs> read_new(const Payload& payload, std::string_view command) {
     NewArgs read;
-    auto kind = read_named(payload, {command, "kind"}, "a menu kind", "menu kind", "kinds",
-                           menu_kind_names());
-    if (!kind)
-        return Error{kind.error()};
+    HULL_TRY(kind, read_named(payload, {command, "kind"}, "a menu kind", "menu kind", "kinds",
+                              menu_kind_names()));
     read.kind = (*kind)->kind;
-    auto text = args::optional_string(payload, {command, "text"}, "a text");
-    if (!text)
-        return Error{text.error()};
+    HULL_TRY(text, args::optional_string(payload, {command, "text"}, "a text"));
     read.text = std::move(*text);
     for (auto [key, flag] : {std::pair{"enabled", &read.enabled}, {"checked", &read.checked}}) {
-        auto present = args::optional_value(payload, {command, key});
-        if (!present)
-            return Error{present.error()};
+        HULL_TRY(present, args::optional_value(payload, {command, key}));
         if (!*present || (*present)->is_null())
             continue;
-        auto value = args::boolean(payload, {command, key});
-        if (!value)
-            return Error{value.error()};
+        HULL_TRY(value, args::boolean(payload, {command, key}));
         *flag = *value;
     }
-    auto accelerator = args::optional_string(payload, {command, "accelerator"}, "an accelerator");
-    if (!accelerator)
-        return Error{accelerator.error()};
+    HULL_TRY(accelerator,
+             args::optional_string(payload, {command, "accelerator"}, "an accelerator"));
     if (*accelerator) {
         auto parsed = parse_accelerator(**accelerator);
         if (!parsed)
             return args::invalid({command, "accelerator"}, parsed.error());
         read.accelerator = std::move(*parsed);
     }
-    auto icon = args::optional_resource_id(payload, {command, "icon"});
-    if (!icon)
-        return Error{icon.error()};
+    HULL_TRY(icon, args::optional_resource_id(payload, {command, "icon"}));
     read.icon = *icon;
     if (read.kind == Kind::icon && !read.icon)
         return args::invalid({command, "icon"}, "an icon item needs an image");
     if (read.kind == Kind::predefined) {
-        auto item = read_named(payload, {command, "item"}, "a predefined item", "predefined item",
-                               "items", predefined_item_names());
-        if (!item)
-            return Error{item.error()};
+        HULL_TRY(item, read_named(payload, {command, "item"}, "a predefined item",
+                                  "predefined item", "items", predefined_item_names()));
         read.predefined = (*item)->item;
         if (!read.text)
             read.text = std::string((*item)->text);
     }
-    auto present = args::optional_value(payload, {command, "items"});
-    if (!present)
-        return Error{present.error()};
+    HULL_TRY(present, args::optional_value(payload, {command, "items"}));
     if (*present && !(*present)->is_null()) {
-        auto items = args::resource_id_list(payload, {command, "items"});
-        if (!items)
-            return Error{items.error()};
+        HULL_TRY(items, args::resource_id_list(payload, {command, "items"}));
         read.items = std::move(*items);
     }
     return read;
 }
 
 Result<std::shared_ptr<const RgbaImage>> icon_of(ResourceId id, Call& call) {
-    auto image = call.platform.resources().get<Image>(call.page.webview, id);
-    if (!image)
-        return Error{image.error()};
+    HULL_TRY(image, call.platform.resources().get<Image>(call.page.webview, id));
     return std::shared_ptr<const RgbaImage>(*image, &(*image)->pixels);
 }
 
@@ -125,9 +104,7 @@ Result<std::vector<std::shared_ptr<MenuNode>>> nodes_of(const std::vector<Resour
                                                         Call& call) {
     std::vector<std::shared_ptr<MenuNode>> nodes;
     for (ResourceId id : ids) {
-        auto node = node_of(id, call);
-        if (!node)
-            return Error{node.error()};
+        HULL_TRY(node, node_of(id, call));
         nodes.push_back(std::move(*node));
     }
     return nodes;
@@ -144,19 +121,13 @@ Answer new_node(const NewArgs& args, Call& call) {
                        nullptr,
                        {}};
     if (args.icon) {
-        auto icon = icon_of(*args.icon, call);
-        if (!icon)
-            return Error{icon.error()};
+        HULL_TRY(icon, icon_of(*args.icon, call));
         wanted.icon = std::move(*icon);
     }
-    auto items = nodes_of(args.items, call);
-    if (!items)
-        return Error{items.error()};
+    HULL_TRY(items, nodes_of(args.items, call));
     wanted.items = std::move(*items);
-    auto id = make_node(std::move(wanted), call.platform.resources(), call.page.webview,
-                        call.platform.window_menus());
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, make_node(std::move(wanted), call.platform.resources(), call.page.webview,
+                           call.platform.window_menus()));
     return nlohmann::json(*id);
 }
 
@@ -165,9 +136,7 @@ Answer new_node(const NewArgs& args, Call& call) {
 // answer.
 template <class Args, class... Values>
 Result<Args> on_node(const Payload& payload, std::string_view command, Result<Values>... values) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, args::resource_id(payload, {command, "rid"}));
     std::optional<Error> refused;
     [[maybe_unused]] auto note = [&](const auto& value) {
         if (!refused && !value)
@@ -207,20 +176,14 @@ Result<ItemsArgs> read_insert(const Payload& payload, std::string_view command) 
 enum class Where { end, start, position };
 
 template <Where where> Answer add_items(const ItemsArgs& args, Call& call) {
-    auto holder = node_of(args.id, call);
-    if (!holder)
-        return Error{holder.error()};
-    auto items = nodes_of(args.items, call);
-    if (!items)
-        return Error{items.error()};
+    HULL_TRY(holder, node_of(args.id, call));
+    HULL_TRY(items, nodes_of(args.items, call));
     std::size_t position =
         where == Where::end ? (*holder)->items.size()
         : where == Where::start
             ? 0
             : static_cast<std::size_t>(std::min<std::uint64_t>(*args.position, SIZE_MAX));
-    auto inserted = insert_all(**holder, *items, position, call.platform.window_menus());
-    if (!inserted)
-        return Error{inserted.error()};
+    HULL_TRY(inserted, insert_all(**holder, *items, position, call.platform.window_menus()));
     return nlohmann::json(nullptr);
 }
 
@@ -240,12 +203,8 @@ Result<MenuItemArgs> read_remove(const Payload& payload, std::string_view comman
 }
 
 Answer remove(const MenuItemArgs& args, Call& call) {
-    auto holder = node_of(args.id, call);
-    if (!holder)
-        return Error{holder.error()};
-    auto item = node_of(args.item, call);
-    if (!item)
-        return Error{item.error()};
+    HULL_TRY(holder, node_of(args.id, call));
+    HULL_TRY(item, node_of(args.item, call));
     if (!(*holder)->remove(**item))
         return Error{"menu item " + std::to_string(args.item) + " is not in menu " +
                      std::to_string(args.id)};
@@ -265,9 +224,7 @@ Result<PositionArgs> read_position(const Payload& payload, std::string_view comm
 
 // The removed item's id, or null when there is none at that position.
 Answer remove_at(const PositionArgs& args, Call& call) {
-    auto holder = node_of(args.id, call);
-    if (!holder)
-        return Error{holder.error()};
+    HULL_TRY(holder, node_of(args.id, call));
     auto& items = (*holder)->items;
     if (args.position >= items.size())
         return nlohmann::json(nullptr);
@@ -278,9 +235,7 @@ Answer remove_at(const PositionArgs& args, Call& call) {
 }
 
 Answer items(const NodeArgs& args, Call& call) {
-    auto holder = node_of(args.id, call);
-    if (!holder)
-        return Error{holder.error()};
+    HULL_TRY(holder, node_of(args.id, call));
     if (!(*holder)->holds_items())
         return Error{"menu item " + std::to_string(args.id) + " holds no items"};
     nlohmann::json out = nlohmann::json::array();
@@ -295,9 +250,7 @@ Result<MenuItemArgs> read_get(const Payload& payload, std::string_view command) 
 }
 
 Answer get(const MenuItemArgs& args, Call& call) {
-    auto holder = node_of(args.id, call);
-    if (!holder)
-        return Error{holder.error()};
+    HULL_TRY(holder, node_of(args.id, call));
     auto item = node_of(args.item, call);
     if (!item || !(*holder)->contains(**item))
         return nlohmann::json(nullptr);
@@ -305,23 +258,17 @@ Answer get(const MenuItemArgs& args, Call& call) {
 }
 
 Answer text(const NodeArgs& args, Call& call) {
-    auto node = node_of(args.id, call);
-    if (!node)
-        return Error{node.error()};
+    HULL_TRY(node, node_of(args.id, call));
     return nlohmann::json((*node)->text);
 }
 
 Answer is_enabled(const NodeArgs& args, Call& call) {
-    auto node = node_of(args.id, call);
-    if (!node)
-        return Error{node.error()};
+    HULL_TRY(node, node_of(args.id, call));
     return nlohmann::json((*node)->enabled);
 }
 
 Answer is_checked(const NodeArgs& args, Call& call) {
-    auto node = node_of(args.id, call);
-    if (!node)
-        return Error{node.error()};
+    HULL_TRY(node, node_of(args.id, call));
     if ((*node)->kind != Kind::check)
         return Error{"menu item " + std::to_string(args.id) + " is not a check item"};
     return nlohmann::json((*node)->checked);
@@ -339,9 +286,7 @@ Result<SetArgs<Value>> read_set(const Payload& payload, std::string_view command
 }
 
 Result<std::string> read_text(const Payload& payload, std::string_view command) {
-    auto text = args::string(payload, {command, "text"}, "a text");
-    if (!text)
-        return Error{text.error()};
+    HULL_TRY(text, args::string(payload, {command, "text"}, "a text"));
     return std::string(*text);
 }
 
@@ -352,9 +297,7 @@ Result<bool> read_flag(const Payload& payload, std::string_view command) {
 
 Result<std::optional<Accelerator>> read_accelerator(const Payload& payload,
                                                     std::string_view command) {
-    auto text = args::optional_string(payload, {command, "accelerator"}, "an accelerator");
-    if (!text)
-        return Error{text.error()};
+    HULL_TRY(text, args::optional_string(payload, {command, "accelerator"}, "an accelerator"));
     if (!*text)
         return std::optional<Accelerator>{};
     auto parsed = parse_accelerator(**text);
@@ -368,12 +311,8 @@ Result<std::optional<ResourceId>> read_icon(const Payload& payload, std::string_
 }
 
 template <class Value, auto apply> Answer set(const SetArgs<Value>& args, Call& call) {
-    auto node = node_of(args.id, call);
-    if (!node)
-        return Error{node.error()};
-    auto applied = apply(**node, args.value, call);
-    if (!applied)
-        return Error{applied.error()};
+    HULL_TRY(node, node_of(args.id, call));
+    HULL_TRY(applied, apply(**node, args.value, call));
     call.platform.window_menus().refresh(**node);
     return nlohmann::json(nullptr);
 }
@@ -405,9 +344,7 @@ Status apply_icon(MenuNode& node, const std::optional<ResourceId>& icon, Call& c
         return Error{"menu item " + std::to_string(node.id) + " is not an icon item"};
     if (!icon)
         return Error{"an icon item needs an image"};
-    auto image = icon_of(*icon, call);
-    if (!image)
-        return Error{image.error()};
+    HULL_TRY(image, icon_of(*icon, call));
     node.icon = std::move(*image);
     return success();
 }
@@ -429,9 +366,7 @@ Result<ShowArgs> read_show(const Payload& payload, std::string_view command) {
         return shown;
     if (command != "popup")
         return shown;
-    auto at = args::optional_value(payload, {command, "at"});
-    if (!at)
-        return Error{at.error()};
+    HULL_TRY(at, args::optional_value(payload, {command, "at"}));
     if (*at && !(*at)->is_null()) {
         const nlohmann::json& value = **at;
         bool point = value.is_object() && value.contains("x") && value.contains("y") &&
@@ -463,48 +398,30 @@ Result<std::string> window_of(const ShowArgs& args, Call& call) {
 }
 
 Answer set_as_window_menu(const ShowArgs& args, Call& call) {
-    auto menu = menu_to_show(args, call);
-    if (!menu)
-        return Error{menu.error()};
-    auto window = window_of(args, call);
-    if (!window)
-        return Error{window.error()};
-    auto shown = call.platform.window_menus().show(*window, *menu);
-    if (!shown)
-        return Error{shown.error()};
+    HULL_TRY(menu, menu_to_show(args, call));
+    HULL_TRY(window, window_of(args, call));
+    HULL_TRY(shown, call.platform.window_menus().show(*window, *menu));
     return nlohmann::json(nullptr);
 }
 
 // These systems have no application menu bar: every window shows the menu.
 Answer set_as_app_menu(const ShowArgs& args, Call& call) {
-    auto menu = menu_to_show(args, call);
-    if (!menu)
-        return Error{menu.error()};
+    HULL_TRY(menu, menu_to_show(args, call));
     for (const std::string& window : call.platform.windows().window_labels()) {
-        auto shown = call.platform.window_menus().show(window, *menu);
-        if (!shown)
-            return Error{shown.error()};
+        HULL_TRY(shown, call.platform.window_menus().show(window, *menu));
     }
     return nlohmann::json(nullptr);
 }
 
 Answer popup(const ShowArgs& args, Call& call) {
-    auto menu = menu_to_show(args, call);
-    if (!menu)
-        return Error{menu.error()};
-    auto window = window_of(args, call);
-    if (!window)
-        return Error{window.error()};
-    auto opened = call.platform.menus().popup_menu(*window, (*menu)->view(), args.at);
-    if (!opened)
-        return Error{opened.error()};
+    HULL_TRY(menu, menu_to_show(args, call));
+    HULL_TRY(window, window_of(args, call));
+    HULL_TRY(opened, call.platform.menus().popup_menu(*window, (*menu)->view(), args.at));
     return nlohmann::json(nullptr);
 }
 
 Answer default_menu(Call& call) {
-    auto menu = create_default(call.platform.resources(), call.page.webview);
-    if (!menu)
-        return Error{menu.error()};
+    HULL_TRY(menu, create_default(call.platform.resources(), call.page.webview));
     return nlohmann::json(*menu);
 }
 

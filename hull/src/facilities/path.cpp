@@ -56,18 +56,14 @@ struct DirectoryArgs {
 
 Result<DirectoryArgs> read_directory(const Payload& payload, std::string_view command) {
     args::Key key{command, "directory"};
-    auto name = args::string(payload, key, "a folder name");
-    if (!name)
-        return Error{name.error()};
+    HULL_TRY(name, args::string(payload, key, "a folder name"));
     DirectoryArgs read;
     for (const FolderName& known : folder_names)
         if (known.name == *name)
             read.folder = &known;
     if (!read.folder)
         return args::invalid(key, "unknown folder `" + std::string(*name) + "`");
-    auto path = args::optional_path(payload, {command, "path"}, "a relative path");
-    if (!path)
-        return Error{path.error()};
+    HULL_TRY(path, args::optional_path(payload, {command, "path"}, "a relative path"));
     if (*path && rules::has_root(style, **path))
         return args::invalid({command, "path"}, "`" + **path + "` is not relative to the folder");
     if (*path && rules::climbs_out(style, **path))
@@ -95,9 +91,7 @@ struct PathArg {
 };
 
 Result<PathArg> read_path(const Payload& payload, std::string_view command) {
-    auto path = args::path(payload, {command, "path"}, "a path");
-    if (!path)
-        return Error{path.error()};
+    HULL_TRY(path, args::path(payload, {command, "path"}, "a path"));
     return PathArg{std::string(*path)};
 }
 
@@ -106,9 +100,7 @@ struct PathList {
 };
 
 Result<PathList> read_paths(const Payload& payload, std::string_view command) {
-    auto paths = args::path_list(payload, {command, "paths"}, "a list of paths", "a path");
-    if (!paths)
-        return Error{paths.error()};
+    HULL_TRY(paths, args::path_list(payload, {command, "paths"}, "a list of paths", "a path"));
     return PathList{std::move(*paths)};
 }
 
@@ -118,12 +110,8 @@ struct BasenameArgs {
 };
 
 Result<BasenameArgs> read_basename(const Payload& payload, std::string_view command) {
-    auto path = read_path(payload, command);
-    if (!path)
-        return Error{path.error()};
-    auto ext = args::optional_string(payload, {command, "ext"}, "an ending");
-    if (!ext)
-        return Error{ext.error()};
+    HULL_TRY(path, read_path(payload, command));
+    HULL_TRY(ext, args::optional_string(payload, {command, "ext"}, "an ending"));
     return BasenameArgs{std::move(path->path), std::move(*ext)};
 }
 

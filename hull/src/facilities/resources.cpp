@@ -11,16 +11,12 @@ struct CloseArgs {
 };
 
 Result<CloseArgs> read_close(const Payload& payload, std::string_view command) {
-    auto id = args::resource_id(payload, {command, "rid"});
-    if (!id)
-        return Error{id.error()};
+    HULL_TRY(id, args::resource_id(payload, {command, "rid"}));
     return CloseArgs{*id};
 }
 
 Answer close(const CloseArgs& args, Call& call) {
-    auto closed = call.platform.resources().close(call.page.webview, args.id);
-    if (!closed)
-        return Error{closed.error()};
+    HULL_TRY(closed, call.platform.resources().close(call.page.webview, args.id));
     return nlohmann::json(nullptr);
 }
 

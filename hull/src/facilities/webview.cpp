@@ -13,9 +13,7 @@ struct WebviewLabel {
 };
 
 Result<WebviewLabel> read_label(const Payload& payload, std::string_view command) {
-    auto label = args::optional_string(payload, {command, "label"}, "a web view label");
-    if (!label)
-        return Error{label.error()};
+    HULL_TRY(label, args::optional_string(payload, {command, "label"}, "a web view label"));
     return WebviewLabel{std::move(*label)};
 }
 
@@ -35,23 +33,17 @@ Answer get_all_webviews(Call& call) {
 }
 
 Answer webview_position(const WebviewLabel& webview, Call& call) {
-    auto bounds = bounds_of(webview, call);
-    if (!bounds)
-        return Error{bounds.error()};
+    HULL_TRY(bounds, bounds_of(webview, call));
     return to_json(bounds->position);
 }
 
 Answer webview_size(const WebviewLabel& webview, Call& call) {
-    auto bounds = bounds_of(webview, call);
-    if (!bounds)
-        return Error{bounds.error()};
+    HULL_TRY(bounds, bounds_of(webview, call));
     return to_json(bounds->size);
 }
 
 Answer internal_toggle_devtools(Call& call) {
-    auto toggled = call.platform.windows().toggle_devtools(call.page.webview);
-    if (!toggled)
-        return Error{toggled.error()};
+    HULL_TRY(toggled, call.platform.windows().toggle_devtools(call.page.webview));
     return nlohmann::json(nullptr);
 }
 

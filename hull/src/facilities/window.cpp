@@ -20,9 +20,7 @@ struct WindowLabel {
 };
 
 Result<WindowLabel> read_label(const Payload& payload, std::string_view command) {
-    auto label = args::optional_string(payload, {command, "label"}, "a window label");
-    if (!label)
-        return Error{label.error()};
+    HULL_TRY(label, args::optional_string(payload, {command, "label"}, "a window label"));
     return WindowLabel{std::move(*label)};
 }
 
@@ -36,9 +34,7 @@ Result<WindowState> state_of(const WindowLabel& window, Call& call) {
 
 // A query of the live window: `read` turns its state into the answer.
 template <auto read> Answer query(const WindowLabel& window, Call& call) {
-    auto state = state_of(window, call);
-    if (!state)
-        return Error{state.error()};
+    HULL_TRY(state, state_of(window, call));
     return nlohmann::json(read(*state));
 }
 
@@ -61,9 +57,7 @@ nlohmann::json monitor_or_null(const std::vector<Monitor>& monitors,
 
 // The monitor that shows most of the window.
 Answer current_monitor(const WindowLabel& window, Call& call) {
-    auto state = state_of(window, call);
-    if (!state)
-        return Error{state.error()};
+    HULL_TRY(state, state_of(window, call));
     auto monitors = call.platform.desktop().monitors();
     std::optional<std::size_t> best;
     std::int64_t best_overlap = 0;
@@ -93,12 +87,8 @@ struct Point {
 };
 
 Result<Point> read_point(const Payload& payload, std::string_view command) {
-    auto x = args::number(payload, {command, "x"}, "a number");
-    if (!x)
-        return Error{x.error()};
-    auto y = args::number(payload, {command, "y"}, "a number");
-    if (!y)
-        return Error{y.error()};
+    HULL_TRY(x, args::number(payload, {command, "x"}, "a number"));
+    HULL_TRY(y, args::number(payload, {command, "y"}, "a number"));
     return Point{{static_cast<std::int64_t>(*x), static_cast<std::int64_t>(*y)}};
 }
 
@@ -111,8 +101,7 @@ Answer monitor_from_point(const Point& point, Call& call) {
 }
 
 Answer internal_toggle_maximize(const WindowLabel& window, Call& call) {
-    if (auto state = state_of(window, call); !state)
-        return Error{state.error()};
+    HULL_CHECK(state_of(window, call));
     call.platform.windows().toggle_maximize(window.label ? *window.label : call.window);
     return nlohmann::json(nullptr);
 }

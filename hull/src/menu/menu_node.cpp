@@ -215,24 +215,16 @@ Result<ResourceId> create_default(ResourceTable& resources, std::string_view web
     };
     auto owner = resources.owner(webview);
     auto add = [&](std::shared_ptr<MenuNode> node) -> Result<std::shared_ptr<MenuNode>> {
-        auto id = resources.add(owner, node);
-        if (!id)
-            return Error{id.error()};
+        HULL_TRY(id, resources.add(owner, node));
         node->id = *id;
         return node;
     };
-    auto menu = add(std::make_shared<MenuNode>(Kind::menu));
-    if (!menu)
-        return Error{menu.error()};
+    HULL_TRY(menu, add(std::make_shared<MenuNode>(Kind::menu)));
     for (const auto& [title, items] : submenus) {
-        auto submenu = add(std::make_shared<MenuNode>(Kind::submenu));
-        if (!submenu)
-            return Error{submenu.error()};
+        HULL_TRY(submenu, add(std::make_shared<MenuNode>(Kind::submenu)));
         (*submenu)->text = title;
         for (PredefinedItem predefined : items) {
-            auto item = add(std::make_shared<MenuNode>(Kind::predefined));
-            if (!item)
-                return Error{item.error()};
+            HULL_TRY(item, add(std::make_shared<MenuNode>(Kind::predefined)));
             (*item)->predefined = predefined;
             for (const auto& known : predefined_names)
                 if (known.item == predefined)
