@@ -2,11 +2,13 @@
 """Whole-process figures for the shell beside the bare engine (raw_webkit_baseline), measured in
 interleaved rounds (raw, shell, raw, shell, ...) so that both meet the same machine load; each
 figure is the median over the rounds, and the last column is the shell's over the raw engine's:
-time from start until the page's first script runs, the UI process's resident memory once the
-page has loaded, one page call at a time (greet through the bridge, or a raw script message
-with reply; the mean, and the median of batches of 200), 2000 calls issued at once (the median
-of five bursts), 4 MiB moved to the page and from it, and for the shell an event a page emits to
-its own listener: one at a time, and a burst of 10,000. Last, the size of each stripped executable.
+time from start until the page's first script runs; the UI process's resident memory once the
+page has loaded, before its first call, and again after all the work below; one page call at a
+time (greet through the bridge, or a raw script message with reply; the mean, and the median of
+batches of 200), 2000 calls issued at once (the median of five bursts), 4 MiB of bytes moved to
+the page and from it, a 4 MiB string sent up with a small reply and greeted (4 MiB each way),
+and for the shell an event a page emits to its own listener: one at a time, and a burst of
+10,000. Last, the size of each stripped executable.
 Run under a display: xvfb-run -a python3 bench/compare_with_raw_engine.py BUILD"""
 import http.server
 import json
@@ -23,6 +25,9 @@ PAGE = (Path(__file__).resolve().parent / "pages" / "roundtrip.html").read_bytes
 PORT = 47813
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 reports = queue.Queue()
+# The page says it has loaded and waits for its answer until the script has read the memory.
+loads = queue.Queue()
+memory_read = queue.Queue()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -37,7 +42,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(PAGE)
 
     def do_POST(self):
-        reports.put(json.loads(self.rfile.read(int(self.headers["Content-Length"]))))
+        body = self.rfile.read(int(self.headers["Content-Length"]))
+        if self.path == "/loaded":
+            loads.put(True)
+            memory_read.get(timeout=120)
+        else:
+            reports.put(json.loads(body))
         self.send_response(204)
         self.end_headers()
 
@@ -51,12 +61,15 @@ def rss_kib(pid):
 
 FIGURES = [  # key, label, format
     ("startup_ms", "start to first script, ms", "{:.0f}"),
-    ("rss_mib", "UI process RSS, MiB", "{:.1f}"),
+    ("rss_loaded_mib", "RSS after load, MiB", "{:.1f}"),
+    ("rss_mib", "RSS after the work, MiB", "{:.1f}"),
     ("call_ms", "one call, mean ms", "{:.3f}"),
     ("call_p50_ms", "one call, p50 ms", "{:.3f}"),
     ("concurrent_ms", "2000 at once, ms", "{:.1f}"),
     ("to_page_ms", "4 MiB to page, ms", "{:.2f}"),
     ("from_page_ms", "4 MiB from page, ms", "{:.2f}"),
+    ("string_up_ms", "4 MiB string up, ms", "{:.2f}"),
+    ("string_both_ms", "4 MiB string both, ms", "{:.2f}"),
     ("event_ms", "event round trip, ms", "{:.3f}"),
     ("burst", "event burst, events/s", "{:.0f}"),
 ]
@@ -64,13 +77,18 @@ FIGURES = [  # key, label, format
 
 def measure(command):
     with started_shell(command) as (process, started):
-        report = reports.get(timeout=120)
+        loads.get(timeout=120)
+        rss_loaded = rss_kib(process.pid) / 1024
+        memory_read.put(True)
+        report = reports.get(timeout=300)
         if "error" in report:
             raise RuntimeError(f"{command[0]}: {report['error']}")
         return {"startup_ms": report["firstScriptEpochMs"] - started * 1000,
-                "rss_mib": rss_kib(process.pid) / 1024, "call_ms": report["perCallMs"],
+                "rss_loaded_mib": rss_loaded, "rss_mib": rss_kib(process.pid) / 1024,
+                "call_ms": report["perCallMs"],
                 "call_p50_ms": report["p50CallMs"], "concurrent_ms": report["concurrentMs"],
                 "to_page_ms": report["toPageMs"], "from_page_ms": report["fromPageMs"],
+                "string_up_ms": report["stringUpMs"], "string_both_ms": report["stringBothMs"],
                 "event_ms": report.get("perEventMs"), "burst": report.get("burstPerSecond")}
 
 

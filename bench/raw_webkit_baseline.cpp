@@ -1,8 +1,9 @@
 // The engine with nothing of ours: a GTK window, a web view, and a script message handler
 // that replies: with the text it was sent; asked for "rgba", with 4 MiB as a string of one byte a
 // character (this engine's replies carry strings whole but an ArrayBuffer as an empty object, so
-// a string is the cheapest way it moves bytes); sent a long text, with its length. The
-// comparison script measures it beside the shell.
+// a string is the cheapest way it moves bytes); sent "greet:" and a name, with the shell's
+// greeting for that name; sent a long text, with its length. The comparison script measures it
+// beside the shell.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -18,6 +19,11 @@ JSCValue* answer_to(JSCValue* value, const char* text) {
     JSCContext* context = jsc_value_get_context(value);
     if (std::strcmp(text, "rgba") == 0)
         return jsc_value_new_string(context, rgba.c_str());
+    if (std::strncmp(text, "greet:", 6) == 0) {
+        std::string greeting = std::string("Hello, ") + (text + 6) +
+                               "! This greeting comes from solvane's native side!";
+        return jsc_value_new_string(context, greeting.c_str());
+    }
     if (std::size_t length = std::strlen(text); length > 1024)
         return jsc_value_new_number(context, double(length));
     return jsc_value_new_string(context, text);
