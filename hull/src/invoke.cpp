@@ -2,10 +2,6 @@
 
 namespace hull {
 
-std::string to_json_text(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 ReplyChannel& ReplyChannel::operator=(ReplyChannel&& other) noexcept {
     if (this != &other) {
         drop();

@@ -1,41 +1,27 @@
 #include "hull/bridge_message.h"
 
 #include "hull/invoke_key.h"
+#include "hull/json_reader.h"
+#include "hull/json_text_scan.h"
 
-#include <array>
 #include <span>
 
 namespace hull {
 namespace {
 
 bool valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xe  ? 3
-                             : (c >> 3) == 0x1e ? 4
-                                                : 0;
-        if (length == 0 || i + length > text.size())
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at != end) {
+        std::size_t length = json_scan::utf8_sequence(at, end);
+        if (length == 0)
             return false;
-        std::uint32_t code = length == 1 ? c : c & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3f);
-        }
-        static constexpr std::array<std::uint32_t, 5> least = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        i += length;
+        at += length;
     }
     return true;
 }
 
-// Depth of brackets outside strings, found before parsing so that no parser recursion or
-// allocation depends on it.
+// Depth of brackets outside strings, whatever else the text holds.
 std::size_t nesting_depth(std::string_view text) {
     std::size_t depth = 0, deepest = 0;
     bool in_string = false;
@@ -83,16 +69,17 @@ Result<CallHeader> read_call_header(std::string_view envelope) {
 
 namespace {
 
+// One pass over the text when it is acceptable. A refusal then names the first rule the text
+// breaks, in this order: UTF-8 anywhere, then nesting, then the JSON grammar.
 Result<nlohmann::json> read_json(std::string_view text) {
+    if (auto value = read_json_text(text, max_bridge_nesting))
+        return std::move(*value);
     if (!valid_utf8(text))
         return Error{"bridge message refused: it is not valid UTF-8"};
     if (nesting_depth(text) > max_bridge_nesting)
         return Error{"bridge message refused: arguments nest deeper than " +
                      std::to_string(max_bridge_nesting) + " levels"};
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return Error{"bridge message refused: it is not valid JSON"};
-    return value;
+    return Error{"bridge message refused: it is not valid JSON"};
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
