@@ -28,6 +28,9 @@ class Writer {
     void flag(bool value) { buffer_.push_back(value ? 1 : 0); }
     // A text made of two parts, one after the other (a call's text and its raw bytes).
     void text(std::string_view first, std::string_view second = {}) {
+        // Room for the whole field at once: a long text is copied in once, not again on growing
+        // for its NUL.
+        buffer_.reserve(buffer_.size() + 8 + first.size() + second.size() + 1);
         number(first.size() + second.size());
         buffer_.append(first);
         buffer_.append(second);

@@ -246,13 +246,23 @@ JSCValue* array_buffer(JSCContext* context, std::string_view bytes) {
     return buffer;
 }
 
-// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes. A text the
-// reader gives is followed by a NUL.
+// A text as a string value, read where it lies in the message: handed over as a C string, it
+// would be copied and measured twice more on its way into the engine.
+JSCValue* string_value(JSCContext* context, std::string_view text) {
+    GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+    g_bytes_unref(bytes);
+    return value;
+}
+
+// callback(ok, json) for a JSON answer; callback(true, "null", buffer) for bytes.
 void settle(JSCValue* callback, bool ok, hull::page_wire::Kind kind, std::string_view text) {
     JSCValue* returned = nullptr;
     if (kind == hull::page_wire::Kind::json_reply) {
-        returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, gboolean(ok), G_TYPE_STRING,
-                                           text.data(), G_TYPE_NONE);
+        JSCValue* json = string_value(jsc_value_get_context(callback), text);
+        returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, gboolean(ok), JSC_TYPE_VALUE,
+                                           json, G_TYPE_NONE);
+        g_object_unref(json);
     } else {
         JSCValue* buffer = array_buffer(jsc_value_get_context(callback), text);
         returned = jsc_value_function_call(callback, G_TYPE_BOOLEAN, TRUE, G_TYPE_STRING, "null",
@@ -396,14 +406,16 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
 // An event for one document: its receiver gets the JSON text, if that document is still the
 // frame's current one.
-void deliver_event(std::uint64_t frame_id, std::uint64_t document_id, const char* json) {
+void deliver_event(std::uint64_t frame_id, std::uint64_t document_id, std::string_view json) {
     auto found = frames().find(frame_id);
     if (found == frames().end())
         return;
     FrameState* state = found->second;
     if (state->document_id == document_id && state->receiver) {
+        JSCValue* text = string_value(jsc_value_get_context(state->receiver), json);
         JSCValue* returned =
-            jsc_value_function_call(state->receiver, G_TYPE_STRING, json, G_TYPE_NONE);
+            jsc_value_function_call(state->receiver, JSC_TYPE_VALUE, text, G_TYPE_NONE);
+        g_object_unref(text);
         g_clear_object(&returned);
     }
 }
@@ -422,7 +434,7 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
         std::string_view text;
         if (kind == Kind::event && reader.number(first) && reader.number(second) &&
             reader.text(text))
-            deliver_event(first, second, text.data());
+            deliver_event(first, second, text);
         else if ((kind == Kind::json_reply || kind == Kind::bytes_reply) &&
                  reader.number(first) && reader.flag(ok) && reader.text(text))
             settle_reply(calls, first, ok, kind, text);
