@@ -67,6 +67,12 @@ void greet_dispatch(benchmark::State& state) {
 }
 BENCHMARK(greet_dispatch);
 
+// A 4 MiB name: read in one pass, greeted, and written back.
+void greet_4mib_dispatch(benchmark::State& state) {
+    BridgeBench().run(state, "greet", R"({"name":")" + std::string(4u << 20, 's') + "\"}");
+}
+BENCHMARK(greet_4mib_dispatch)->Unit(benchmark::kMillisecond);
+
 // A facility command found by one lookup in the command tables.
 void window_query_dispatch(benchmark::State& state) {
     BridgeBench().run(state, "plugin:window|is_always_on_top", "{}");
