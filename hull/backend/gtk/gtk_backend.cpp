@@ -1,5 +1,6 @@
 // The Linux engine: GTK 3 windows holding WebKitGTK web views.
 #include "hull/backend.h"
+#include "hull/bridge_message.h"
 #include "hull/fatal.h"
 #include "hull/popup_window.h"
 #include "hull/thread.h"
@@ -21,6 +22,8 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -438,11 +441,20 @@ std::string program_name(const AppContext& context) {
     return name;
 }
 
+// A large call or reply passes through buffers of its own size (the message, its arguments, the
+// reply's text, the batch). Handed back to the system when freed, as the allocator does by
+// default, they are faulted in again page by page on the next such call; kept, they are reused.
+void keep_payload_buffers() {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(max_bridge_message_bytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * max_bridge_message_bytes));
+}
+
 } // namespace
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
     if (!on_first_thread())
         fatal("the event loop must be created on the main thread");
+    keep_payload_buffers();
     g_set_prgname(program_name(context).c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"failed to initialise GTK: no display"};
