@@ -287,8 +287,8 @@ class Session final : public std::enable_shared_from_this<Session> {
             replace_failed_loads(webview_, subscriptions_, setup_.product),
             close_guard_->follow(subscriptions_),
             ask_site_prompts(webview_, subscriptions_,
-                             SitePromptsSetup{parent_, setup_.site_prompts, setup_.product,
-                                              setup_.later, setup_.ask_site}),
+                             SitePromptsSetup{parent_, setup_.site_answers, setup_.site_grants,
+                                              setup_.product, setup_.later, setup_.ask_site}),
             save_downloads(webview, subscriptions_, setup_.downloads)};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
