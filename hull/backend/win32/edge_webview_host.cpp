@@ -239,8 +239,8 @@ class Session final : public std::enable_shared_from_this<Session> {
                 !set)
                 return set;
 
-        close_guard_ = std::make_shared<CloseGuard>(parent_, webview_, basic, setup_.ask_leave,
-                                                    setup_.later);
+        close_guard_ = std::make_shared<Win32CloseGuard>(parent_, webview_, basic, setup_.ask_leave,
+                                                         setup_.later);
 
         RECT client;
         GetClientRect(parent_, &client);
@@ -549,7 +549,7 @@ class Session final : public std::enable_shared_from_this<Session> {
     ComRef<ICoreWebView2Controller> controller_;
     ComRef<ICoreWebView2> webview_;
     Subscriptions subscriptions_;
-    std::shared_ptr<CloseGuard> close_guard_;
+    std::shared_ptr<Win32CloseGuard> close_guard_;
     std::map<std::uint64_t, FrameRecord> frames_;
     std::uint64_t top_document_ = 0;
     std::uint64_t last_frame_ = top_frame;
