@@ -56,10 +56,9 @@ class EdgeWebviewHost : public ::testing::Test {
         setup.ask_leave = [this](HWND window, std::function<void(bool)> answer) {
             asked_.push_back({window, std::move(answer)});
         };
-        setup.site_prompts = site_prompts_;
-        setup.ask_site = [this](HWND window, hull::SiteQuestion& question) {
-            questions_.emplace_back(window, question.site + " wants to " + question.wants + " / " +
-                                                question.product);
+        setup.site_answers = site_prompts_;
+        setup.ask_site = [this](HWND window, hull::ShownSiteQuestion& shown) {
+            questions_.emplace_back(window, shown.question.text + " / " + shown.question.detail);
             return std::optional<bool>(false);
         };
         setup.file_dragged = [this](const hull::FileDrag& drag) { drags_.push_back(drag); };
@@ -103,7 +102,7 @@ class EdgeWebviewHost : public ::testing::Test {
     std::vector<std::function<void()>> posted_;
     // The "Leave page?" questions put to the user: over which window, and their answer.
     std::vector<std::pair<HWND, std::function<void(bool)>>> asked_;
-    std::shared_ptr<hull::SitePrompts> site_prompts_ = std::make_shared<hull::SitePrompts>();
+    std::shared_ptr<hull::SiteAnswers> site_prompts_ = std::make_shared<hull::SiteAnswers>();
     std::vector<std::pair<HWND, std::string>> questions_; // the sites' questions put to the user
     std::vector<hull::FileDrag> drags_; // the file drags the window heard of
 };
@@ -636,8 +635,8 @@ TEST_F(EdgeWebviewHost, PutsASitesPermissionRequestToTheUserOverItsWindow) {
     EXPECT_TRUE(questions_.empty());
     run_posted();
     EXPECT_EQ(questions_, (std::vector<std::pair<HWND, std::string>>{
-                              {parent_, "https://app.example wants to know your location / "
-                                        "Solvane <Test>"}}));
+                              {parent_, "https://app.example wants to know your location. / "
+                                        "Solvane <Test> remembers your answer for this site."}}));
     EXPECT_EQ(asked.state, COREWEBVIEW2_PERMISSION_STATE_DENY);
     EXPECT_TRUE(asked.answered());
     EXPECT_EQ(site_prompts_->answer("https://app.example", "geolocation"), false);

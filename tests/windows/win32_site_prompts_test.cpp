@@ -48,22 +48,25 @@ class Win32SitePrompts : public ::testing::Test {
     }
 
     // The web view's requests are answered from `answers` from now on.
-    void follow(std::shared_ptr<hull::SitePrompts> answers) {
+    void follow(std::shared_ptr<hull::SiteAnswers> answers) {
         answers_ = std::move(answers);
         hull::SitePromptsSetup setup{
-            window_, answers_, "Solvane",
+            window_,
+            answers_,
+            {},
+            "Solvane",
             [this](std::function<void()> task) { later_.push_back(std::move(task)); },
-            [this](HWND window, hull::SiteQuestion& question) -> std::optional<bool> {
+            [this](HWND window, hull::ShownSiteQuestion& shown) -> std::optional<bool> {
                 EXPECT_EQ(window, window_);
-                EXPECT_EQ(question.product, "Solvane");
-                asked_.push_back(question.site + " wants to " + question.wants);
-                return user_(question);
+                EXPECT_EQ(shown.question.detail, "Solvane remembers your answer for this site.");
+                asked_.push_back(shown.question.text);
+                return user_(shown);
             }};
         ASSERT_EQ(hull::ask_site_prompts(hull::ComRef<ICoreWebView2>::share(&webview()),
                                          subscriptions_, std::move(setup)),
                   S_OK);
     }
-    void follow_file() { follow(std::make_shared<hull::SitePrompts>(file())); }
+    void follow_file() { follow(std::make_shared<hull::SiteAnswers>(file())); }
 
     // Runs what waits on the event loop, as it would once the runtime's event is over.
     void run_later() {
@@ -80,7 +83,7 @@ class Win32SitePrompts : public ::testing::Test {
     fs::path file() const { return folder_ / "permissions.json"; }
     Answers kept_in_file() const {
         std::ifstream in(file());
-        return hull::SitePrompts::parsed(std::string(std::istreambuf_iterator<char>(in), {}));
+        return hull::SiteAnswers::parsed(std::string(std::istreambuf_iterator<char>(in), {}));
     }
     doubles::FakeWebview& webview() { return runtime_.webview; }
 
@@ -88,12 +91,11 @@ class Win32SitePrompts : public ::testing::Test {
     HWND window_ = nullptr;
     doubles::FakeRuntime runtime_;
     hull::Subscriptions subscriptions_;
-    std::shared_ptr<hull::SitePrompts> answers_;
+    std::shared_ptr<hull::SiteAnswers> answers_;
     std::vector<std::function<void()>> later_;
     // What the user does when asked; the questions put, in order.
-    std::function<std::optional<bool>(hull::SiteQuestion&)> user_ = [](hull::SiteQuestion&) {
-        return true;
-    };
+    std::function<std::optional<bool>(hull::ShownSiteQuestion&)> user_ =
+        [](hull::ShownSiteQuestion&) { return true; };
     std::vector<std::string> asked_;
 };
 
@@ -104,7 +106,8 @@ TEST_F(Win32SitePrompts, AsksOnceThenAnswersFromTheFileAlsoAfterARestart) {
     EXPECT_TRUE(asked_.empty()); // never inside the runtime's event
     EXPECT_EQ(first.state, unset);
     run_later();
-    EXPECT_EQ(asked_, std::vector<std::string>{"https://maps.example wants to know your location"});
+    EXPECT_EQ(asked_,
+              std::vector<std::string>{"https://maps.example wants to know your location."});
     EXPECT_EQ(first.state, allow);
     EXPECT_TRUE(first.answered());
     EXPECT_EQ(first.saves_in_profile, FALSE);
@@ -144,11 +147,11 @@ TEST_F(Win32SitePrompts, KeepsEachKindUnderTheNameLinuxKeepsItUnder) {
     Answers expected;
     for (const Case& c : cases) {
         asked_.clear();
-        user_ = [&](hull::SiteQuestion&) { return c.allowed; };
+        user_ = [&](hull::ShownSiteQuestion&) { return c.allowed; };
         PermissionArgs asked(maps_page, c.kind);
         request(asked);
-        EXPECT_EQ(asked_,
-                  std::vector<std::string>{"https://maps.example wants to " + std::string(c.wants)})
+        EXPECT_EQ(asked_, std::vector<std::string>{"https://maps.example wants to " +
+                                                   std::string(c.wants) + "."})
             << c.permission;
         EXPECT_EQ(asked.state, c.allowed ? allow : deny) << c.permission;
         EXPECT_TRUE(asked.answered()) << c.permission;
@@ -193,7 +196,7 @@ TEST_F(Win32SitePrompts, DeniesWhatItCannotAskAboutAndKeepsNothing) {
 }
 
 TEST_F(Win32SitePrompts, ADismissedQuestionDeniesAndKeepsNothing) {
-    user_ = [](hull::SiteQuestion&) { return std::nullopt; };
+    user_ = [](hull::ShownSiteQuestion&) { return std::nullopt; };
     follow_file();
     for (int time = 1; time <= 2; ++time) {
         PermissionArgs args(maps_page, camera);
@@ -229,7 +232,7 @@ TEST_F(Win32SitePrompts, AsksOneQuestionAtATime) {
     PermissionArgs first(maps_page, geolocation), same(maps_page, geolocation),
         other(maps_page, camera), during(maps_page, COREWEBVIEW2_PERMISSION_KIND_MICROPHONE);
     int open = 0, most_open = 0;
-    user_ = [&](hull::SiteQuestion&) {
+    user_ = [&](hull::ShownSiteQuestion&) {
         most_open = std::max(most_open, ++open);
         // The question runs the thread's messages: another request comes in meanwhile.
         if (asked_.size() == 1) {
@@ -244,10 +247,11 @@ TEST_F(Win32SitePrompts, AsksOneQuestionAtATime) {
     webview().request_permission(other);
     run_later();
     EXPECT_EQ(most_open, 1);
-    EXPECT_EQ(asked_,
-              (std::vector<std::string>{"https://maps.example wants to know your location",
-                                        "https://maps.example wants to use your camera",
-                                        "https://maps.example wants to use your microphone"}));
+    // The camera and the microphone the site asked for while the first question was up are
+    // asked as one.
+    EXPECT_EQ(asked_, (std::vector<std::string>{
+                          "https://maps.example wants to know your location.",
+                          "https://maps.example wants to use your camera and microphone."}));
     for (PermissionArgs* each : {&first, &same, &other, &during}) {
         EXPECT_EQ(each->state, allow);
         EXPECT_TRUE(each->answered());
@@ -258,7 +262,7 @@ TEST_F(Win32SitePrompts, ANewDocumentDeniesTheQuestionsItsPageLeftAndKeepsNothin
     follow_file();
     PermissionArgs shown(maps_page, geolocation), waiting(maps_page, camera);
     int withdrawn = 0;
-    user_ = [&](hull::SiteQuestion& question) {
+    user_ = [&](hull::ShownSiteQuestion& question) {
         question.withdraw = [&] { ++withdrawn; };
         webview().load_new_document();
         // A user who answers as the page goes answers nothing.
@@ -287,7 +291,7 @@ TEST_F(Win32SitePrompts, ANewDocumentDeniesTheQuestionsItsPageLeftAndKeepsNothin
 
     // The new document is asked as any other.
     PermissionArgs next(maps_page, geolocation);
-    user_ = [](hull::SiteQuestion&) { return false; };
+    user_ = [](hull::ShownSiteQuestion&) { return false; };
     request(next);
     EXPECT_EQ(asked_.size(), 2u);
     EXPECT_EQ(next.state, deny);
@@ -298,7 +302,7 @@ TEST_F(Win32SitePrompts, TheWebViewClosedWhileAskingDeniesOnceAndReleasesEveryth
     follow_file();
     PermissionArgs shown(maps_page, geolocation), waiting(maps_page, camera);
     int withdrawn = 0;
-    user_ = [&](hull::SiteQuestion& question) {
+    user_ = [&](hull::ShownSiteQuestion& question) {
         question.withdraw = [&] { ++withdrawn; };
         subscriptions_.end();
         return true;
@@ -330,7 +334,7 @@ TEST_F(Win32SitePrompts, TheWebViewClosedWhileAskingDeniesOnceAndReleasesEveryth
 }
 
 TEST_F(Win32SitePrompts, APrivateWindowKeepsItsAnswersInMemoryAlone) {
-    follow(std::make_shared<hull::SitePrompts>());
+    follow(std::make_shared<hull::SiteAnswers>());
     for (int time = 0; time < 2; ++time) {
         PermissionArgs args(maps_page, camera);
         request(args);

@@ -3,6 +3,7 @@
 #include "cpp_text.h"
 
 #include "hull/app_context.h"
+#include "hull/site_permission.h"
 #include "hull/url.h"
 
 #include <functional>
@@ -203,12 +204,33 @@ std::string emit_window(const Node& window) {
     return code + "        config.app.windows.push_back(std::move(window));\n    }\n";
 }
 
-// The policy and headers of the bundled front end's answers are compiled in; the other keys are
-// checked so that a mistake is found, and have no effect.
+// The application's own answers to site questions: a permission's name, "allow" or "deny".
+std::string emit_site_permissions(const Node& permissions) {
+    std::string code;
+    for (const auto& [name, value] : permissions.members()) {
+        if (!hull::configurable_site_permission(name)) {
+            std::string known;
+            for (std::string_view each : hull::configurable_site_permission_names())
+                known += (known.empty() ? "" : ", ") + std::string(each);
+            value.fail("unknown site permission; one of " + known);
+        }
+        std::string answer = value.string();
+        if (answer != "allow" && answer != "deny")
+            value.fail("expected \"allow\" or \"deny\"");
+        code += "    config.app.security.site_permissions.emplace(" + literal(name) + ", " +
+                (answer == "allow" ? "true" : "false") + ");\n";
+    }
+    return code;
+}
+
+// The policy and headers of the bundled front end's answers and the answers to site questions
+// are compiled in; the other keys are checked so that a mistake is found, and have no effect.
 std::string emit_security(const Node& security) {
     security.allow_only({"csp", "devCsp", "headers", "capabilities", "assetProtocol", "pattern",
-                         "freezePrototype"});
+                         "freezePrototype", "sitePermissions"});
     std::string code;
+    if (auto permissions = security.find("sitePermissions"))
+        code += emit_site_permissions(*permissions);
     if (auto value = security.find("csp"); value && !value->json().is_null())
         code += "    config.app.security.csp = " + literal(value->string()) + ";\n";
     if (auto value = security.find("devCsp"); value && !value->json().is_null())

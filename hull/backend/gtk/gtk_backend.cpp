@@ -82,10 +82,12 @@ class GtkBackend final : public Backend {
     GtkBackend(const AppContext& context, BackendEvents& events)
         : context_(context), events_(events),
           product_(context.config.product_name.value_or(context.package.name)),
-          profile_(AssetServer(context.assets, context.config.app.security), product_,
-                   [this](WebKitWebView* view, const DownloadProgress& state) {
-                       download_changed(view, state);
-                   }) {
+          profile_(
+              AssetServer(context.assets, context.config.app.security), product_,
+              [this](WebKitWebView* view, const DownloadProgress& state) {
+                  download_changed(view, state);
+              },
+              site_grants(context.config, asset_origin())) {
         GtkSettings* settings = gtk_settings_get_default();
         for (const char* property :
              {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hull/site_prompts.h"
+
 #include <webkit2/webkit2.h>
 
 #include <optional>
@@ -8,16 +10,15 @@
 namespace hull {
 
 // Keeps the user's answers to the sites of `context`'s web views in `file` in the profile (in
-// memory only without one, as for a private window), and hands the engine the notification
-// answers when it starts.
-void remember_site_prompts(WebKitWebContext* context, std::optional<std::string> file);
+// memory only without one, as for a private window), beside the configuration's `grants`, and
+// hands the engine the notification answers when it starts.
+void remember_site_prompts(WebKitWebContext* context, std::optional<std::string> file,
+                           SiteGrants grants);
 
-// When a page of `view` asks for a permission (location, notifications, camera, microphone,
-// screen, device list, pointer lock, protected media, clipboard, cookies in another site), the
-// answer kept for the page's origin decides; without one, a dialog over the window names the
-// site and asks, and the answer is kept. Whatever the page's origin, it is asked the same way.
-// A dismissed dialog denies without keeping an answer, as does a new page arriving meanwhile.
-// Requests to install media plugins are denied: the program installs nothing.
+// The permission requests of `view`'s pages go to a `SitePrompts` of its own, asked by the
+// origin of the page the view shows, in dialogs over its window; what the page learns from the
+// Permissions API follows the same answers. Requests to install media plugins are denied: the
+// program installs nothing.
 void ask_site_prompts(WebKitWebView* view, std::string product);
 
 } // namespace hull

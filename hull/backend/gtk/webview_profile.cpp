@@ -81,7 +81,8 @@ WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data,
     save_downloads(context, application_, downloads_);
     serve_offline_page(context);
     remember_site_prompts(
-        context, data_folder ? std::optional(*data_folder + "/permissions.json") : std::nullopt);
+        context, data_folder ? std::optional(*data_folder + "/permissions.json") : std::nullopt,
+        site_grants_);
     return context;
 }
 

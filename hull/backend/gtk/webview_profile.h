@@ -4,6 +4,7 @@
 
 #include "hull/asset_server.h"
 #include "hull/result.h"
+#include "hull/site_prompts.h"
 #include "hull/window_settings.h"
 
 #include <webkit2/webkit2.h>
@@ -19,9 +20,12 @@ namespace hull {
 // safely, and a profile folder also keeps the cookies that outlive the session.
 class WebviewProfile {
   public:
-    // `application` names the program in the notices it shows.
-    WebviewProfile(AssetServer assets, std::string application, DownloadReport downloads)
-        : assets_(std::move(assets)), application_(std::move(application)), downloads_(std::move(downloads)) {}
+    // `application` names the program in the notices it shows; `site_grants` are the
+    // configuration's answers to site questions.
+    WebviewProfile(AssetServer assets, std::string application, DownloadReport downloads,
+                   SiteGrants site_grants)
+        : assets_(std::move(assets)), application_(std::move(application)),
+          downloads_(std::move(downloads)), site_grants_(std::move(site_grants)) {}
     WebviewProfile(const WebviewProfile&) = delete;
     WebviewProfile& operator=(const WebviewProfile&) = delete;
     ~WebviewProfile();
@@ -37,6 +41,7 @@ class WebviewProfile {
     AssetServer assets_;
     std::string application_;
     DownloadReport downloads_;
+    SiteGrants site_grants_;
     std::map<std::string, WebKitWebContext*> contexts_;
 };
 

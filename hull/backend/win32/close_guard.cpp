@@ -1,7 +1,5 @@
 #include "close_guard.h"
 
-#include "hull/close_guard.h"
-
 #include "com_handler.h"
 #include "runtime_text.h"
 
@@ -16,24 +14,25 @@ constexpr const wchar_t* away = L"about:blank";
 
 // The guards waiting for a page's answer, by their timer. A thread timer carries no context of
 // its own.
-std::map<UINT_PTR, std::weak_ptr<CloseGuard>>& waiting() {
-    static std::map<UINT_PTR, std::weak_ptr<CloseGuard>> guards;
+std::map<UINT_PTR, std::weak_ptr<Win32CloseGuard>>& waiting() {
+    static std::map<UINT_PTR, std::weak_ptr<Win32CloseGuard>> guards;
     return guards;
 }
 
 } // namespace
 
-CloseGuard::CloseGuard(HWND window, ComRef<ICoreWebView2> webview,
-                       ComRef<ICoreWebView2Settings> settings, LeaveQuestion ask, Later later)
+Win32CloseGuard::Win32CloseGuard(HWND window, ComRef<ICoreWebView2> webview,
+                                 ComRef<ICoreWebView2Settings> settings, LeaveQuestion ask,
+                                 Later later)
     : window_(window), webview_(std::move(webview)), settings_(std::move(settings)),
       ask_(std::move(ask)), later_(std::move(later)) {}
 
-CloseGuard::~CloseGuard() {
+Win32CloseGuard::~Win32CloseGuard() {
     stop_timer();
 }
 
-HRESULT CloseGuard::follow(Subscriptions& subscriptions) {
-    std::weak_ptr<CloseGuard> weak = weak_from_this();
+HRESULT Win32CloseGuard::follow(Subscriptions& subscriptions) {
+    std::weak_ptr<Win32CloseGuard> weak = weak_from_this();
     HRESULT navigations = subscriptions.add(
         webview_, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
         make_handler<ICoreWebView2NavigationStartingEventHandler>(
@@ -53,11 +52,16 @@ HRESULT CloseGuard::follow(Subscriptions& subscriptions) {
             }));
 }
 
-void CloseGuard::request() {
-    if (closing_)
-        return close_now(); // asked twice: close now
-    closing_ = true;
-    timer_ = SetTimer(nullptr, 0, close_answer_time_ms, [](HWND, UINT, UINT_PTR timer, DWORD) {
+bool Win32CloseGuard::ask_page() {
+    // The page's question comes to us, so that it says what the user expects of a window and
+    // cannot outlast the wait; every other dialog stays the runtime's.
+    return SUCCEEDED(settings_->put_AreDefaultScriptDialogsEnabled(FALSE)) &&
+           SUCCEEDED(webview_->Navigate(away));
+}
+
+void Win32CloseGuard::start_timer(unsigned ms) {
+    stop_timer();
+    timer_ = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR timer, DWORD) {
         KillTimer(nullptr, timer);
         auto found = waiting().find(timer);
         if (found == waiting().end())
@@ -66,37 +70,43 @@ void CloseGuard::request() {
         waiting().erase(found);
         if (guard) {
             guard->timer_ = 0;
-            guard->no_answer();
+            guard->guard_.timed_out();
         }
     });
     if (timer_)
         waiting()[timer_] = weak_from_this();
-    // The page's question comes to us, so that it says what the user expects of a window and
-    // cannot outlast the wait; every other dialog stays the runtime's.
-    if (FAILED(settings_->put_AreDefaultScriptDialogsEnabled(FALSE)) ||
-        FAILED(webview_->Navigate(away)))
-        close_now();
 }
 
-void CloseGuard::on_navigation(ICoreWebView2NavigationStartingEventArgs& args) {
+void Win32CloseGuard::stop_timer() {
+    if (!timer_)
+        return;
+    KillTimer(nullptr, timer_);
+    waiting().erase(timer_);
+    timer_ = 0;
+}
+
+void Win32CloseGuard::on_navigation(ICoreWebView2NavigationStartingEventArgs& args) {
     LPWSTR uri = nullptr;
-    if (!closing_ || FAILED(args.get_Uri(&uri)) || take_text(uri) != away)
+    if (!guard_.closing() || FAILED(args.get_Uri(&uri)) || take_text(uri) != away)
         return;
     // The page let itself go: it stays as it is while its window goes.
     args.put_Cancel(TRUE);
-    close_now();
+    guard_.page_let_go();
 }
 
-void CloseGuard::on_dialog(ICoreWebView2ScriptDialogOpeningEventArgs& args) {
+// Only while closing do the page's dialogs come here; otherwise the runtime shows its own.
+void Win32CloseGuard::on_dialog(ICoreWebView2ScriptDialogOpeningEventArgs& args) {
     COREWEBVIEW2_SCRIPT_DIALOG_KIND kind{};
-    if (!closing_ || asking_ || FAILED(args.get_Kind(&kind)) ||
+    if (!guard_.closing() || FAILED(args.get_Kind(&kind)) ||
         kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD)
         return;
     ComRef<ICoreWebView2Deferral> deferral;
     if (FAILED(args.GetDeferral(deferral.put())))
-        return close_now();
-    stop_timer(); // the user decides now, as long as it takes
-    asking_ = true;
+        return guard_.page_let_go(); // it cannot be asked: the window goes
+    if (!guard_.page_asks()) {
+        deferral->Complete();
+        return;
+    }
     auto question = ComRef<ICoreWebView2ScriptDialogOpeningEventArgs>::share(&args);
     // Asked from the event loop: the runtime's event must not wait on the user.
     later_([weak = weak_from_this(), question, deferral] {
@@ -110,36 +120,9 @@ void CloseGuard::on_dialog(ICoreWebView2ScriptDialogOpeningEventArgs& args) {
                 question->Accept();
             deferral->Complete();
             if (auto self = weak.lock())
-                self->answered(leave);
+                self->guard_.answered(leave);
         });
     });
-}
-
-void CloseGuard::answered(bool leave) {
-    asking_ = false;
-    if (leave)
-        return close_now();
-    // The user stays; the next request asks again.
-    closing_ = false;
-    settings_->put_AreDefaultScriptDialogsEnabled(TRUE);
-}
-
-void CloseGuard::no_answer() {
-    if (!asking_)
-        close_now();
-}
-
-void CloseGuard::close_now() {
-    stop_timer();
-    DestroyWindow(window_);
-}
-
-void CloseGuard::stop_timer() {
-    if (!timer_)
-        return;
-    KillTimer(nullptr, timer_);
-    waiting().erase(timer_);
-    timer_ = 0;
 }
 
 } // namespace hull

@@ -239,8 +239,8 @@ class Session final : public std::enable_shared_from_this<Session> {
                 !set)
                 return set;
 
-        close_guard_ = std::make_shared<CloseGuard>(parent_, webview_, basic, setup_.ask_leave,
-                                                    setup_.later);
+        close_guard_ = std::make_shared<Win32CloseGuard>(parent_, webview_, basic, setup_.ask_leave,
+                                                         setup_.later);
 
         RECT client;
         GetClientRect(parent_, &client);
@@ -287,8 +287,8 @@ class Session final : public std::enable_shared_from_this<Session> {
             replace_failed_loads(webview_, subscriptions_, setup_.product),
             close_guard_->follow(subscriptions_),
             ask_site_prompts(webview_, subscriptions_,
-                             SitePromptsSetup{parent_, setup_.site_prompts, setup_.product,
-                                              setup_.later, setup_.ask_site}),
+                             SitePromptsSetup{parent_, setup_.site_answers, setup_.site_grants,
+                                              setup_.product, setup_.later, setup_.ask_site}),
             save_downloads(webview, subscriptions_, setup_.downloads)};
         for (HRESULT result : results)
             if (auto subscribed = check(result, "follow the web view's events"); !subscribed)
@@ -549,7 +549,7 @@ class Session final : public std::enable_shared_from_this<Session> {
     ComRef<ICoreWebView2Controller> controller_;
     ComRef<ICoreWebView2> webview_;
     Subscriptions subscriptions_;
-    std::shared_ptr<CloseGuard> close_guard_;
+    std::shared_ptr<Win32CloseGuard> close_guard_;
     std::map<std::uint64_t, FrameRecord> frames_;
     std::uint64_t top_document_ = 0;
     std::uint64_t last_frame_ = top_frame;

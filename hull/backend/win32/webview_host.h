@@ -59,7 +59,9 @@ struct WebviewHostSetup {
     LeaveQuestion ask_leave = ask_leave_page;
     // The answers the user gave to sites' permission requests, for the window's profile. Needed
     // once a page asks for a permission.
-    std::shared_ptr<SitePrompts> site_prompts = {};
+    std::shared_ptr<SiteAnswers> site_answers = {};
+    // The configuration's answers for the application's own origins.
+    SiteGrants site_grants = {};
     // How the user is asked a site's question.
     AskSite ask_site = ask_in_dialog;
     // Where the web view's downloads are saved, and who hears how each goes.

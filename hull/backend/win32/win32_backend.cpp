@@ -186,7 +186,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     // nothing.
     Status open(const WindowSettings& settings, std::unique_ptr<WindowSettings> own_settings,
                 const WebviewSetup& setup, std::shared_ptr<PendingWindow> answers,
-                std::shared_ptr<SitePrompts> site_prompts) {
+                std::shared_ptr<SiteAnswers> site_answers) {
         std::wstring class_name =
             settings.window_classname ? widen(*settings.window_classname) : default_class;
         win32_window::register_window_class(class_name, win32_window::window_procedure, icon_);
@@ -202,7 +202,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         HWND window = *built;
 
         if (auto created = create_host(window, settings, std::move(own_settings), setup,
-                                       std::move(answers), std::move(site_prompts));
+                                       std::move(answers), std::move(site_answers));
             !created) {
             // Not a window closing: it is forgotten first, so no events and no exit request.
             std::erase_if(windows_, [&](const auto& record) { return record->window == window; });
@@ -236,7 +236,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                 *owner->settings, popup_label(opener, ++last_popup_),
                 std::move(title), asked.size));
             const WindowSettings& kept = *settings;
-            open(kept, std::move(settings), owner->page, std::move(pending), owner->site_prompts);
+            open(kept, std::move(settings), owner->page, std::move(pending), owner->site_answers);
         });
     }
 
@@ -245,7 +245,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     Status create_host(HWND window, const WindowSettings& settings,
                        std::unique_ptr<WindowSettings> own_settings, const WebviewSetup& setup,
                        std::shared_ptr<PendingWindow> answers,
-                       std::shared_ptr<SitePrompts> site_prompts) {
+                       std::shared_ptr<SiteAnswers> site_answers) {
         auto record = std::make_unique<WindowRecord>();
         record->window = window;
         record->settings = &settings;
@@ -255,8 +255,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         record->position = win32_window::outer_position(window);
         WindowRecord& added = *windows_.emplace_back(std::move(record));
         HULL_TRY(profile, profile_folder(settings, context_.config.identifier));
-        added.site_prompts =
-            site_prompts ? std::move(site_prompts) : site_prompts_for(settings, *profile);
+        added.site_answers =
+            site_answers ? std::move(site_answers) : site_answers_for(settings, *profile);
         WebviewHostSetup host{
             *profile,
             browser_arguments(settings, false),
@@ -273,7 +273,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         host.print_console = context_.config.build.development;
         host.product = product_name();
         host.later = [this](std::function<void()> task) { queue(std::move(task)); };
-        host.site_prompts = added.site_prompts;
+        host.site_answers = added.site_answers;
+        host.site_grants = site_grants(context_.config, asset_origin());
         host.downloads = {downloads_,
                           [this, label = settings.label](const DownloadProgress& state) {
                               platform_events().download_changed(label, state);
@@ -291,14 +292,14 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
 
     // The windows of one profile keep their sites' answers together, in its folder; a private
     // window's are its own, and in memory alone.
-    std::shared_ptr<SitePrompts> site_prompts_for(const WindowSettings& settings,
+    std::shared_ptr<SiteAnswers> site_answers_for(const WindowSettings& settings,
                                                   const std::wstring& profile) {
         if (settings.incognito)
-            return std::make_shared<SitePrompts>();
-        auto& kept = site_prompts_[profile];
+            return std::make_shared<SiteAnswers>();
+        auto& kept = site_answers_[profile];
         if (!kept)
-            kept = std::make_shared<SitePrompts>(std::filesystem::path(profile) /
-                                                 L"permissions.json");
+            kept =
+                std::make_shared<SiteAnswers>(std::filesystem::path(profile) / L"permissions.json");
         return kept;
     }
 
@@ -365,7 +366,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
     std::uint64_t last_popup_ = 0;
-    std::map<std::wstring, std::shared_ptr<SitePrompts>> site_prompts_; // by profile folder
+    std::map<std::wstring, std::shared_ptr<SiteAnswers>> site_answers_; // by profile folder
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "win32_downloads.h"
 
-#include "hull/download_file.h"
+#include "hull/download_job.h"
 #include "hull/windows_text.h"
 
 #include "com_handler.h"
@@ -14,15 +14,13 @@
 namespace hull {
 namespace {
 
-// One download: the runtime's operation, followed until it settles, and the file it goes to.
+// One download: the runtime's operation, followed until it settles, and the rules it follows.
 struct Job {
-    Job(ComRef<ICoreWebView2DownloadOperation> operation, DownloadFile file)
-        : operation(std::move(operation)), file(std::move(file)) {}
+    Job(ComRef<ICoreWebView2DownloadOperation> operation, const DownloadSaving& saving)
+        : operation(std::move(operation)), rules(saving.report, saving.completed) {}
 
     ComRef<ICoreWebView2DownloadOperation> operation;
-    DownloadFile file;
-    std::optional<std::uint64_t> size; // as the runtime announces it, when it knows
-    ULONGLONG last_progress = 0;       // when the page last heard of it
+    DownloadJob rules;
     Subscriptions subscriptions;
 };
 
@@ -65,15 +63,6 @@ std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
     }
 }
 
-// How the job goes at `stage`, with its file's name and path.
-DownloadProgress progress(const Job& job, DownloadProgress::Stage stage) {
-    DownloadProgress state;
-    state.stage = stage;
-    state.name = utf8_text(job.file.path().filename());
-    state.path = utf8_text(job.file.path());
-    return state;
-}
-
 // The web view's downloads under way. Each is followed through weak references, so that one
 // the web view no longer follows finds nothing.
 class Downloads final : public std::enable_shared_from_this<Downloads> {
@@ -86,35 +75,37 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
         args.put_Handled(TRUE);
         LPWSTR suggested = nullptr; // the runtime's own choice of path, in its folder
         args.get_ResultFilePath(&suggested);
-        std::string name = safe_download_name(narrow(take_text(suggested)));
+        std::string name = narrow(take_text(suggested));
 
         ComRef<ICoreWebView2DownloadOperation> operation;
-        if (FAILED(args.get_DownloadOperation(operation.put())) || !operation)
-            return refuse(args, name, "the runtime gave no download to follow");
-        auto folder = saving_.folder();
-        auto file = folder ? DownloadFile::reserve(*folder, name)
-                           : Result<DownloadFile>(Error{folder.error()});
-        if (!file)
-            return refuse(args, name, file.error());
+        HRESULT given = args.get_DownloadOperation(operation.put());
+        auto job = std::make_shared<Job>(operation, saving_);
+        if (FAILED(given) || !operation) {
+            args.put_Cancel(TRUE);
+            job->rules.begin(name, Error{"the runtime gave no download to follow"}, {});
+            return;
+        }
+        INT64 total = 0;
+        std::optional<std::uint64_t> size;
+        if (SUCCEEDED(operation->get_TotalBytesToReceive(&total)) && total > 0)
+            size = static_cast<std::uint64_t>(total);
+        auto partial = job->rules.begin(name, saving_.folder(), size);
+        if (!partial) {
+            args.put_Cancel(TRUE);
+            return;
+        }
         // Hidden here by its attribute, as elsewhere by its leading dot.
-        SetFileAttributesW(file->work_folder().c_str(), FILE_ATTRIBUTE_HIDDEN);
-        auto job = std::make_shared<Job>(operation, std::move(*file));
-        HRESULT saved = args.put_ResultFilePath(job->file.partial_path().c_str());
+        SetFileAttributesW(partial->parent_path().c_str(), FILE_ATTRIBUTE_HIDDEN);
+        HRESULT saved = args.put_ResultFilePath(partial->c_str());
         if (SUCCEEDED(saved))
             saved = follow(job);
         if (FAILED(saved)) {
             job->subscriptions.end();
-            job->file.abandon();
-            return refuse(args, name, "cannot save the download: " + hresult_text(saved));
+            args.put_Cancel(TRUE);
+            job->rules.failed("cannot save the download: " + hresult_text(saved));
+            return;
         }
-        INT64 total = 0;
-        if (SUCCEEDED(operation->get_TotalBytesToReceive(&total)) && total > 0)
-            job->size = static_cast<std::uint64_t>(total);
         jobs_[job.get()] = job;
-
-        DownloadProgress started = progress(*job, DownloadProgress::Stage::started);
-        started.size = job->size;
-        saving_.report(started);
     }
 
     // Every download still running is cancelled and its files removed, and nobody hears more.
@@ -125,16 +116,6 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
     }
 
   private:
-    void refuse(ICoreWebView2DownloadStartingEventArgs& args, std::string name,
-                std::string reason) {
-        args.put_Cancel(TRUE);
-        DownloadProgress failed;
-        failed.stage = DownloadProgress::Stage::failed;
-        failed.name = std::move(name);
-        failed.error = std::move(reason);
-        saving_.report(failed);
-    }
-
     HRESULT follow(const std::shared_ptr<Job>& job) {
         auto on = [downloads = weak_from_this(),
                    weak = std::weak_ptr<Job>(job)](void (Downloads::*handle)(Job&)) {
@@ -163,16 +144,9 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
     }
 
     void received(Job& job) {
-        ULONGLONG now = GetTickCount64();
         INT64 bytes = 0;
-        if (now - job.last_progress < ULONGLONG(download_progress_interval.count()) ||
-            FAILED(job.operation->get_BytesReceived(&bytes)))
-            return;
-        job.last_progress = now;
-        DownloadProgress going = progress(job, DownloadProgress::Stage::progress);
-        going.size = job.size;
-        going.received = static_cast<std::uint64_t>(bytes);
-        saving_.report(going);
+        if (SUCCEEDED(job.operation->get_BytesReceived(&bytes)))
+            job.rules.received(static_cast<std::uint64_t>(bytes), std::chrono::steady_clock::now());
     }
 
     void state_changed(Job& job) {
@@ -189,29 +163,17 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
         }
         INT64 bytes = 0;
         job.operation->get_BytesReceived(&bytes);
-        auto received = static_cast<std::uint64_t>(bytes);
-        // A connection closed early must not pass for a complete download.
-        if (job.size && received != *job.size)
-            return fail(job, "the download ended after " + std::to_string(received) + " of " +
-                                 std::to_string(*job.size) + " bytes");
-        auto done = job.file.complete();
-        if (!done)
-            return fail(job, done.error());
-        DownloadProgress finished = progress(job, DownloadProgress::Stage::finished);
-        finished.size = received;
+        auto held = jobs_.extract(&job); // settled either way
         job.subscriptions.end();
-        jobs_.erase(&job);
-        saving_.report(finished);
-        if (saving_.completed)
-            saving_.completed(finished.name);
+        if (!job.rules.ended(static_cast<std::uint64_t>(bytes)))
+            job.operation->Cancel();
     }
 
     void fail(Job& job, std::string reason) {
-        DownloadProgress failed = progress(job, DownloadProgress::Stage::failed);
-        failed.error = std::move(reason);
-        stop(job);
-        jobs_.erase(&job);
-        saving_.report(failed);
+        auto held = jobs_.extract(&job);
+        job.subscriptions.end();
+        job.operation->Cancel();
+        job.rules.failed(std::move(reason));
     }
 
     // The runtime is told to give the download up, which removes its own files too, and ours
@@ -219,7 +181,7 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
     static void stop(Job& job) {
         job.subscriptions.end();
         job.operation->Cancel();
-        job.file.abandon();
+        job.rules.abandon();
     }
 
     DownloadSaving saving_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hull/platform/types.h"
-#include "hull/site_prompts.h"
+#include "hull/site_answers.h"
 #include "hull/window_settings.h"
 
 #include "webview_host.h"
@@ -23,7 +23,7 @@ struct WindowRecord {
     std::unique_ptr<WindowSettings> own_settings; // a popup's, which the configuration lacks
     WebviewSetup page;                            // what its popups' web views get too
     std::unique_ptr<WebviewHost> host;
-    std::shared_ptr<SitePrompts> site_prompts;                  // its popups' too
+    std::shared_ptr<SiteAnswers> site_answers;                  // its popups' too
     std::unique_ptr<win32_menus::NativeMenu> menu;              // its menu bar
     std::optional<std::pair<LONG_PTR, RECT>> before_fullscreen; // style and place
     platform::Size size;                                        // last reported client size

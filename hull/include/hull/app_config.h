@@ -18,6 +18,9 @@ namespace hull {
 struct SecuritySettings {
     std::optional<std::string> csp;             // with every page
     std::map<std::string, std::string> headers; // with every answer
+    // Answers to site questions for the application's own origins, by permission name
+    // (`hull/site_permission.h`): allowed or denied, never asked.
+    std::map<std::string, bool> site_permissions;
 };
 
 struct AppSection {
