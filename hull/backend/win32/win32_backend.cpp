@@ -399,8 +399,4 @@ AssetOrigin asset_origin() {
     return AssetOrigin{"http", "hull.localhost", {}, "https"};
 }
 
-std::string_view os_name() {
-    return "windows";
-}
-
 } // namespace hull

@@ -4,10 +4,11 @@ import './style.css';
 import wasmUrl from './add.wasm?url';
 import pixelUrl from './pixel.png';
 import fontUrl from './face.ttf?url';
+import { runWindowCases } from './window-cases';
 
 declare global {
   interface Window {
-    __HULL__?: { core: { invoke<T>(command: string, args?: object): Promise<T> } };
+    __HULL__?: any;
   }
 }
 
@@ -39,4 +40,5 @@ async function collect(): Promise<Record<string, unknown>> {
 }
 
 collect().catch((error) => ({ name: 'vite', error: String(error) }))
-  .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }));
+  .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }))
+  .then(() => runWindowCases(window.__HULL__));

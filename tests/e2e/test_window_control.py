@@ -1,0 +1,99 @@
+"""The page drives its window: an application that grants every window command (the Vite
+example) sets each property from the page, and reads it back through the page's own call and
+through the window manager."""
+import os
+import subprocess
+import unittest
+
+from harness import Shell, ShellTest
+
+
+def wm_state(window):
+    out = subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], capture_output=True,
+                         text=True).stdout
+    return {atom.strip() for atom in out.split("=", 1)[-1].split(",") if atom.strip().startswith("_NET")}
+
+
+def xprop(window, name):
+    return subprocess.run(["xprop", "-id", str(window), name], capture_output=True,
+                          text=True).stdout
+
+
+def info(window):
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    return dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+
+
+def ok(value=None):
+    return {"ok": True, "value": value}
+
+
+class WindowControl(ShellTest):
+    start_shell = False
+    window_manager = True
+    site_data = {"windowCases": True}
+
+    def case(self, index, name):
+        self.site.data = {"windowCases": True, "windowStep": index}
+        return self.site.report(f"window-{name}")
+
+    def test_each_property_set_from_the_page_reads_back_from_the_page_and_the_window_manager(self):
+        shell = Shell(executable=os.environ["SOLVANE_VITE_EXE"])
+        self.addCleanup(shell.stop)
+        self.assertNotIn("error", self.site.report("vite"))
+        window = shell.window()
+        # Each row: the case, what the page read back, then what the window manager shows.
+        table = [
+            ("title", "Renamed", lambda: self.assertIn('"Renamed"', xprop(window, "_NET_WM_NAME"))),
+            ("size", {"width": 640, "height": 480},
+             lambda: self.assertEqual((info(window)["Width"], info(window)["Height"]), ("640", "480"))),
+            ("position", {"x": 100, "y": 120}, None),
+            ("limits", {"width": 500, "height": 400},
+             lambda: self.assertIn("minimum size: 500 by 400", xprop(window, "WM_NORMAL_HINTS"))),
+            ("always-on-top", True, lambda: self.assertIn("_NET_WM_STATE_ABOVE", wm_state(window))),
+            ("skip-taskbar", None,
+             lambda: self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", wm_state(window))),
+            ("maximize", True,
+             lambda: self.assertLessEqual({"_NET_WM_STATE_MAXIMIZED_VERT",
+                                           "_NET_WM_STATE_MAXIMIZED_HORZ"}, wm_state(window))),
+            ("unmaximize", False,
+             lambda: self.assertNotIn("_NET_WM_STATE_MAXIMIZED_VERT", wm_state(window))),
+            ("fullscreen", True, lambda: self.assertIn("_NET_WM_STATE_FULLSCREEN", wm_state(window))),
+            ("windowed", False, lambda: self.assertNotIn("_NET_WM_STATE_FULLSCREEN", wm_state(window))),
+            ("minimize", True, lambda: self.assertIn("_NET_WM_STATE_HIDDEN", wm_state(window))),
+            ("unminimize", False, lambda: self.assertNotIn("_NET_WM_STATE_HIDDEN", wm_state(window))),
+            ("hide", False, lambda: self.assertEqual(info(window)["Map State"], "IsUnMapped")),
+            ("show", True, lambda: self.assertEqual(info(window)["Map State"], "IsViewable")),
+            ("theme", "dark", None),
+        ]
+        reports = {}
+        for index, (name, value, seen) in enumerate(table):
+            with self.subTest(case=name):
+                report = self.case(index, name)
+                reports[name] = report
+                self.assertTrue(all(answer["ok"] for answer in report["answers"]), report)
+                self.assertEqual(report["value"], value, wm_state(window))
+                if seen:
+                    seen()
+        # The page hears of its own changes as of the user's.
+        self.assertIn(["resized", {"width": 640, "height": 480}], reports["size"]["events"])
+        self.assertIn(["moved", {"x": 100, "y": 120}], reports["position"]["events"])
+        self.assertIn(["theme", "dark"], reports["theme"]["events"])
+
+        refusals = {
+            "unsupported": "Command set_badge_count is not supported on linux",
+            "bad-size": "invalid args `width` for command `set_size`: expected a number from 1 to "
+                        "100000",
+            "unknown-window": "window `nowhere` not found",
+        }
+        for index, (name, text) in enumerate(refusals.items(), start=len(table)):
+            with self.subTest(case=name):
+                self.assertEqual(self.case(index, name)["answers"], [{"ok": False, "value": text}])
+
+        # Closing as the close button does: the page hears the request, then the window goes.
+        self.site.data = {"windowCases": True, "windowStep": len(table) + len(refusals)}
+        self.assertEqual(shell.process.wait(timeout=20), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
