@@ -43,6 +43,7 @@
       clearAllBrowsingData: 'clear_all_browsing_data', close: 'webview_close',
       setSize: 'set_webview_size', setPosition: 'set_webview_position',
       setAutoResize: 'set_webview_auto_resize', reparent: 'reparent',
+      create: 'create_webview',
     },
     window: {
       getAll: 'get_all_windows', title: 'title', theme: 'theme', scaleFactor: 'scale_factor',
@@ -76,7 +77,7 @@
       setTheme: 'set_theme', setBackgroundColor: 'set_background_color', setIcon: 'set_icon',
       setOverlayIcon: 'set_overlay_icon', setProgressBar: 'set_progress_bar',
       setBadgeCount: 'set_badge_count', setBadgeLabel: 'set_badge_label',
-      setEffects: 'set_effects', setTitleBarStyle: 'set_title_bar_style',
+      setEffects: 'set_effects', create: 'create', setTitleBarStyle: 'set_title_bar_style',
       setSimpleFullscreen: 'set_simple_fullscreen',
     },
   };

@@ -551,6 +551,11 @@ export interface WindowCalls {
    * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_simple_fullscreen not allowed by ACL".
    */
   setSimpleFullscreen(args?: object): Promise<never>;
+  /**
+   * Opens a new window with its web view, as `webviewWindow.create` does.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|create not allowed by ACL".
+   */
+  create(args: WindowOptions | { options: WindowOptions }): Promise<null>;
 }
 
 /** The calling window: its calls without a label, and its own events. */
@@ -630,14 +635,39 @@ export interface WebviewCalls {
    * @remarks Refused by this application's grants: rejects with "Command plugin:webview|reparent not allowed by ACL".
    */
   reparent(args: WindowLabel & { window: string }): Promise<null>;
+  /**
+   * Refused: a window holds one web view; `webviewWindow.create` makes a window with its own.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|create_webview not allowed by ACL".
+   */
+  create(args?: object): Promise<never>;
+}
+
+/**
+ * A window the page makes, with its web view: its label (letters, digits, `-`, `_`, `/`, `:`;
+ * not a window's already), its page (a path among the application's pages, or a web address)
+ * and the configuration's window settings by their names. Its pages get the grants whose
+ * windows name its label, when they are local by the origin rule.
+ */
+export interface WindowOptions {
+  label: string;
+  url?: string;
+  title?: string;
+  width?: number; height?: number;
+  minWidth?: number; minHeight?: number; maxWidth?: number; maxHeight?: number;
+  x?: number; y?: number;
+  theme?: Theme | null;
+  center?: boolean; resizable?: boolean; maximizable?: boolean; minimizable?: boolean;
+  closable?: boolean; decorations?: boolean; alwaysOnTop?: boolean; alwaysOnBottom?: boolean;
+  skipTaskbar?: boolean; visible?: boolean; focus?: boolean; fullscreen?: boolean;
+  maximized?: boolean; transparent?: boolean;
 }
 
 export interface WebviewWindowCalls {
   /**
-   * Would open a new window with a web view.
+   * Opens a new window with its web view.
    * @remarks Refused by this application's grants: rejects with "Command plugin:webview|create_webview_window not allowed by ACL".
    */
-  create(args?: object): Promise<never>;
+  create(args: WindowOptions | { options: WindowOptions }): Promise<null>;
 }
 
 export interface TrayCalls {

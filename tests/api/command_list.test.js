@@ -22,8 +22,6 @@ const split = (key) => /^plugin:(\w+)\|(\w+)$/.exec(key).slice(1);
 // Granted to the front end, with no facility serving them in this build: every call fails with
 // "plugin tray not found".
 const unserved = ['tray'];
-// Catalogued, and served by no facility yet: windows that the page makes.
-const unservedCommands = ['window|create', 'webview|create_webview', 'webview|create_webview_window'];
 
 // Every command key each function of the page object sends.
 async function pageKeys() {
@@ -66,8 +64,7 @@ test('every catalogued command is served, those without meaning here with their 
     for (const command of commands) {
       catalogued += 1;
       if (has(tables.served, facility, command)) served += 1;
-      else assert.ok(unserved.includes(facility) || unservedCommands.includes(`${facility}|${command}`),
-                     `${facility}|${command} is served`);
+      else assert.ok(unserved.includes(facility), `${facility}|${command} is served`);
     }
   }
   const unsupported = [];

@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-from harness import Shell, ShellTest
+from harness import Shell, ShellTest, xwindow
 
 
 def wm_state(window):
@@ -90,8 +90,33 @@ class WindowControl(ShellTest):
             with self.subTest(case=name):
                 self.assertEqual(self.case(index, name)["answers"], [{"ok": False, "value": text}])
 
+        # Windows the page makes: labelled by the page, answering their own calls, granted by
+        # their label; a splash window shows the main window and closes itself.
+        step = len(table) + len(refusals)
+        self.assertEqual(self.case(step, "second")["answers"], [ok()])
+        second = self.site.report("opened-second")
+        self.assertEqual((second["title"], second["renamed"], second["main"]),
+                         ("Second", "Second renamed", "Renamed"))
+        self.assertEqual(second["all"], ["main", "second"])
+        self.assertIn({"label": "second", "windowLabel": "second"}, second["webviews"])
+        opened = xwindow.find("Second renamed", pid=shell.process.pid)
+        self.assertEqual(info(opened[0])["Width"], "300")
+        self.site.data = {"windowCases": True, "windowStep": step, "secondCloses": True}
+        self.assertEqual(xwindow.find("Second renamed", pid=shell.process.pid, count=0), [],
+                         "the second window closed itself")
+        self.assertEqual(self.case(step + 1, "taken-label")["answers"], [{"ok": False, "value": (
+            "invalid args `label` for command `create_webview_window`: a window labelled `main` "
+            "exists")}])
+        self.assertEqual(self.case(step + 2, "other-scheme")["answers"], [{"ok": False, "value": (
+            "invalid args `url` for command `create`: a window shows the application's pages or "
+            "a web address, not `file:`")}])
+        splash = self.case(step + 3, "splash")
+        self.assertEqual(splash["answers"], [ok(), ok()])
+        self.assertEqual(splash["value"], True, "the splash window showed the main window")
+        self.assertEqual(self.site.report("opened-splash")["title"], "Splash")
+
         # Closing as the close button does: the page hears the request, then the window goes.
-        self.site.data = {"windowCases": True, "windowStep": len(table) + len(refusals)}
+        self.site.data = {"windowCases": True, "windowStep": step + 4}
         self.assertEqual(shell.process.wait(timeout=20), 0)
 
 

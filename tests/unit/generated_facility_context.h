@@ -122,6 +122,11 @@ class GeneratedFacilityContext : public hull::FacilityContext {
     const hull::AppContext& app() const override { return context_; }
     const hull::PermissionGate& permissions() const override { return gate_; }
     hull::platform::Windows& windows() override { return platform_; }
+    hull::Status open_window(const hull::WindowSettings& settings) override {
+        opened.push_back(settings);
+        return hull::success();
+    }
+    std::vector<hull::WindowSettings> opened;
     hull::platform::Desktop& desktop() override { return platform_; }
     const hull::platform::Folders& folders() override { return platform_; }
     const hull::platform::ImageCodec& image_codec() override {

@@ -81,7 +81,7 @@ struct ThemeArgs {
 };
 
 Result<ThemeArgs> read_theme(const Payload& payload, std::string_view command) {
-    HULL_TRY(theme, change_args::optional_theme(payload, command));
+    HULL_TRY(theme, change_args::optional_theme(payload, {command, "value"}));
     return ThemeArgs{*theme};
 }
 

@@ -65,16 +65,16 @@ Result<std::optional<Color>> optional_color(const Payload& payload, std::string_
                                       args::describe(list));
     std::uint8_t parts[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_number_unsigned() || list[i].get<std::uint64_t>() > 255)
+        if (!list[i].is_number_integer() || list[i].get<std::int64_t>() < 0 ||
+            list[i].get<std::int64_t>() > 255)
             return args::invalid(key,
                                  "expected integers from 0 to 255, got " + args::describe(list[i]));
-        parts[i] = static_cast<std::uint8_t>(list[i].get<std::uint64_t>());
+        parts[i] = static_cast<std::uint8_t>(list[i].get<std::int64_t>());
     }
     return std::optional(Color{parts[0], parts[1], parts[2], parts[3]});
 }
 
-Result<std::optional<Theme>> optional_theme(const Payload& payload, std::string_view command) {
-    args::Key key{command, "value"};
+Result<std::optional<Theme>> optional_theme(const Payload& payload, args::Key key) {
     HULL_TRY(value, args::optional_string(payload, key, "\"light\", \"dark\" or null"));
     if (!*value)
         return std::optional<Theme>();

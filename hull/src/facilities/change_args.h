@@ -23,8 +23,8 @@ Result<platform::window_change::Position> position(const Payload& payload,
                                                    std::string_view command);
 // `value`: null, or [red, green, blue] or [red, green, blue, alpha] of integers 0 to 255.
 Result<std::optional<Color>> optional_color(const Payload& payload, std::string_view command);
-// `value`: null, "light" or "dark".
-Result<std::optional<Theme>> optional_theme(const Payload& payload, std::string_view command);
+// Null, "light" or "dark".
+Result<std::optional<Theme>> optional_theme(const Payload& payload, args::Key key);
 // `image`: null, or an image resource of the calling web view.
 Result<std::shared_ptr<const RgbaImage>> optional_image(const Payload& payload,
                                                         std::string_view command, Call& call);

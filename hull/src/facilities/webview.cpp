@@ -5,6 +5,7 @@
 #include "change_args.h"
 #include "geometry_json.h"
 #include "unsupported_commands.h"
+#include "window_options.h"
 
 #include <cmath>
 
@@ -190,6 +191,11 @@ Answer reparent(const ReparentArgs& args, Call& call) {
     return nlohmann::json(nullptr);
 }
 
+Answer create_webview(Call&) {
+    return Error{"a window holds one web view: make a window with its web view with "
+                 "create_webview_window"};
+}
+
 // The application's web views and the calling web view's inspector. UI thread.
 class WebviewFacility final : public Facility {
   public:
@@ -219,6 +225,9 @@ class WebviewFacility final : public Facility {
                         command("set_webview_position", RunsOn::ui, read_position, set_position),
                         command("set_webview_auto_resize", RunsOn::ui, read_flag, set_auto_resize),
                         command("reparent", RunsOn::ui, read_reparent, reparent),
+                        command("create_webview_window", RunsOn::ui, read_window_options,
+                                open_asked_window),
+                        command("create_webview", RunsOn::ui, create_webview),
                     });
     }
 };

@@ -6,6 +6,7 @@
 #include "change_args.h"
 #include "geometry_json.h"
 #include "unsupported_commands.h"
+#include "window_options.h"
 
 #include <algorithm>
 #include <array>
@@ -209,7 +210,7 @@ Result<WindowChange> read_attention(const Payload& payload, std::string_view com
 }
 
 Result<WindowChange> read_theme(const Payload& payload, std::string_view command, Call&) {
-    HULL_TRY(theme, change_args::optional_theme(payload, command));
+    HULL_TRY(theme, change_args::optional_theme(payload, {command, "value"}));
     return WindowChange(change::ThemeChange{*theme});
 }
 
@@ -458,6 +459,7 @@ class WindowFacility final : public Facility {
                 command("set_overlay_icon", RunsOn::ui, read_change<read_overlay>, apply),
                 command("set_progress_bar", RunsOn::ui, read_change<read_progress>, apply),
                 command("set_effects", RunsOn::ui, read_change<read_effects>, apply),
+                command("create", RunsOn::ui, read_window_options, open_asked_window),
             });
     }
 };

@@ -37,6 +37,13 @@ const cases: Case[] = [
   { name: 'unsupported', change: [['set_badge_count', { count: 3 }]] },
   { name: 'bad-size', change: [['set_size', { width: -5, height: 10 }]] },
   { name: 'unknown-window', change: [['set_title', { label: 'nowhere', value: 'x' }]] },
+  { name: 'second', change: [['plugin:webview|create_webview_window', {
+    label: 'second', url: 'index.html?role=second', title: 'Second', width: 300, height: 200 }]] },
+  { name: 'taken-label', change: [['plugin:webview|create_webview_window', { label: 'main' }]] },
+  { name: 'other-scheme', change: [['create', { label: 'elsewhere', url: 'file:///etc/passwd' }]] },
+  { name: 'splash', change: [['hide'], ['create', {
+    label: 'splash', url: 'index.html?role=splash', title: 'Splash', width: 200, height: 100,
+    decorations: false }]], read: ['is_visible', true] },
   { name: 'close', change: [['close']] },
 ];
 
@@ -48,6 +55,32 @@ async function step(): Promise<number | null> {
   const data = await (await fetch('http://127.0.0.1:47814/data.json')).json();
   if (!data.windowCases) return null;
   return typeof data.windowStep === 'number' ? data.windowStep : -1;
+}
+
+async function data(): Promise<Record<string, unknown>> {
+  return (await fetch('http://127.0.0.1:47814/data.json')).json();
+}
+
+// A window the page made: it answers its own calls by its label, and closes itself. The splash
+// window shows the main window first.
+export async function runOpenedWindow(hull: { core: { invoke: Invoke } }, role: string) {
+  const invoke = hull.core.invoke;
+  if (role === 'splash') {
+    await invoke('plugin:window|show', { label: 'main' });
+    await report({ name: 'opened-splash', title: await invoke('plugin:window|title') });
+    await invoke('plugin:window|destroy');
+    return;
+  }
+  const title = await invoke('plugin:window|title');
+  await invoke('plugin:window|set_title', { value: 'Second renamed' });
+  await report({
+    name: 'opened-second', title, renamed: await invoke('plugin:window|title'),
+    main: await invoke('plugin:window|title', { label: 'main' }),
+    all: await invoke('plugin:window|get_all_windows'),
+    webviews: await invoke('plugin:webview|get_all_webviews'),
+  });
+  while (!(await data()).secondCloses) await sleep(50);
+  await invoke('plugin:window|destroy');
 }
 
 type Listen = (handler: (event: { payload: unknown }) => void) => Promise<unknown>;
@@ -67,7 +100,7 @@ export async function runWindowCases(hull: { core: { invoke: Invoke }; window: {
     events.length = 0;
     const answers: unknown[] = [];
     for (const [command, args] of change)
-      answers.push(await invoke(`plugin:window|${command}`, args).then(
+      answers.push(await invoke(command.includes('|') ? command : `plugin:window|${command}`, args).then(
         (value) => ({ ok: true, value }), (error) => ({ ok: false, value: error })));
     let value: unknown = null;
     if (read) {
