@@ -3,6 +3,7 @@ example) sets each property from the page, and reads it back through the page's 
 through the window manager."""
 import os
 import subprocess
+import time
 import unittest
 
 from harness import Shell, ShellTest, xwindow
@@ -22,6 +23,25 @@ def xprop(window, name):
 def info(window):
     out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
     return dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+
+
+def position(window):
+    fields = info(window)
+    return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def wait_for(check, timeout=5.0):
+    """The check's first true answer within the time, or its last."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = check()
+        if answer or time.monotonic() > deadline:
+            return answer
+        time.sleep(0.1)
 
 
 def ok(value=None):
@@ -65,6 +85,7 @@ class WindowControl(ShellTest):
             ("hide", False, lambda: self.assertEqual(info(window)["Map State"], "IsUnMapped")),
             ("show", True, lambda: self.assertEqual(info(window)["Map State"], "IsViewable")),
             ("theme", "dark", None),
+            ("frameless", False, lambda: self.assertNotIn("_NET_WM_STATE_FULLSCREEN", wm_state(window))),
         ]
         reports = {}
         for index, (name, value, seen) in enumerate(table):
@@ -79,6 +100,19 @@ class WindowControl(ShellTest):
         self.assertIn(["resized", {"width": 640, "height": 480}], reports["size"]["events"])
         self.assertIn(["moved", {"x": 100, "y": 120}], reports["position"]["events"])
         self.assertIn(["theme", "dark"], reports["theme"]["events"])
+
+        # The page's title bar moves the frameless window, and a double click maximises it.
+        before = position(window)
+        xdotool("mousemove", "--window", window, 300, 20, "mousedown", 1)
+        time.sleep(0.5)
+        xdotool("mousemove_relative", "--sync", 150, 100)
+        time.sleep(0.3)
+        xdotool("mousemove_relative", "--sync", 10, 10, "mouseup", 1)
+        self.assertEqual(wait_for(lambda: position(window) != before and position(window)),
+                         (before[0] + 160, before[1] + 110))
+        xdotool("mousemove", "--window", window, 300, 20, "click", "--repeat", 2, "--delay", 80, 1)
+        self.assertTrue(wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in wm_state(window)),
+                        wm_state(window))
 
         refusals = {
             "unsupported": "Command set_badge_count is not supported on linux",

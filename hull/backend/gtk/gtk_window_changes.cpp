@@ -22,11 +22,22 @@ int rounded(double value) {
     return static_cast<int>(std::lround(value));
 }
 
-// The pointer in root coordinates, where a move or resize that follows it starts.
-void pointer_position(int& x, int& y) {
+// The pointer in root coordinates, where a move or resize that follows it starts; false when
+// its first button is no longer held. A move begun then would go on until the next click, as
+// the window manager waits for the button it thinks is held to be let go.
+bool held_pointer(GtkWindow* window, int& x, int& y) {
     GdkDevice* pointer =
         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
     gdk_device_get_position(pointer, nullptr, &x, &y);
+    GdkModifierType buttons = GdkModifierType(0);
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (surface)
+        gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &buttons);
+    return buttons & GDK_BUTTON1_MASK;
+}
+
+Error button_let_go() {
+    return Error{"the first button was let go: the window moves or resizes while it is held"};
 }
 
 GdkWindowEdge edge_of(change::StartResizeDragging::Edge edge) {
@@ -267,13 +278,15 @@ Status apply_window_change(GtkWindow* window, WebKitWebView* view, WindowSetting
         }
         Status operator()(const change::StartDragging&) {
             int x = 0, y = 0;
-            pointer_position(x, y);
+            if (!held_pointer(window, x, y))
+                return button_let_go();
             gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
             return success();
         }
         Status operator()(const change::StartResizeDragging& asked) {
             int x = 0, y = 0;
-            pointer_position(x, y);
+            if (!held_pointer(window, x, y))
+                return button_let_go();
             gtk_window_begin_resize_drag(window, edge_of(asked.edge), 1, x, y, GDK_CURRENT_TIME);
             return success();
         }

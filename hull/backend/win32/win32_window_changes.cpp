@@ -110,12 +110,15 @@ LRESULT hit_test_of(change::StartResizeDragging::Edge edge) {
 
 // As if the user pressed the first button on that part of the frame: the system then moves or
 // sizes the window while the button is held.
-void press_frame(HWND window, LRESULT part) {
+Status press_frame(HWND window, LRESULT part) {
+    if (!(GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000))
+        return Error{"the first button was let go: the window moves or resizes while it is held"};
     POINT pointer;
     GetCursorPos(&pointer);
     ReleaseCapture();
     PostMessageW(window, WM_NCLBUTTONDOWN, static_cast<WPARAM>(part),
                  MAKELPARAM(pointer.x, pointer.y));
+    return success();
 }
 
 Status set_switch(WindowRecord& record, change::Switch asked) {
@@ -305,13 +308,9 @@ Status apply_window_change(WindowRecord& record, const platform::WindowChange& a
             DestroyWindow(window);
             return success();
         }
-        Status operator()(const change::StartDragging&) {
-            press_frame(window, HTCAPTION);
-            return success();
-        }
+        Status operator()(const change::StartDragging&) { return press_frame(window, HTCAPTION); }
         Status operator()(const change::StartResizeDragging& asked) {
-            press_frame(window, hit_test_of(asked.edge));
-            return success();
+            return press_frame(window, hit_test_of(asked.edge));
         }
         Status operator()(const change::UserAttention& asked) {
             FLASHWINFO flash{};

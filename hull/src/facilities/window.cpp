@@ -1,6 +1,7 @@
 #include "hull/args.h"
 #include "hull/platform/desktop.h"
 #include "hull/platform/windows.h"
+#include "hull/scripts.h"
 
 #include "builtin_facilities.h"
 #include "change_args.h"
@@ -345,6 +346,11 @@ Answer constrain(const Constraints& asked, Call& call) {
 class WindowFacility final : public Facility {
   public:
     std::string_view name() const override { return "window"; }
+
+    // The drag regions and resize handles of title bars the page draws itself.
+    std::vector<std::string> page_scripts() const override {
+        return {std::string(scripts::drag_regions)};
+    }
 
     CommandTable commands() const override {
         using S = WindowState;

@@ -34,6 +34,7 @@ const cases: Case[] = [
   { name: 'hide', change: [['hide']], read: ['is_visible', false] },
   { name: 'show', change: [['show']], read: ['is_visible', true] },
   { name: 'theme', change: [['set_theme', { value: 'dark' }]], read: ['theme', 'dark'] },
+  { name: 'frameless', change: [['set_decorations', { value: false }]], read: ['is_decorated', false] },
   { name: 'unsupported', change: [['set_badge_count', { count: 3 }]] },
   { name: 'bad-size', change: [['set_size', { width: -5, height: 10 }]] },
   { name: 'unknown-window', change: [['set_title', { label: 'nowhere', value: 'x' }]] },
@@ -88,6 +89,11 @@ type Listen = (handler: (event: { payload: unknown }) => void) => Promise<unknow
 export async function runWindowCases(hull: { core: { invoke: Invoke }; window: { current: Record<string, Listen> } }) {
   if ((await step()) === null) return;
   const invoke = hull.core.invoke;
+  // The page's own title bar, across the top of the window.
+  const bar = document.createElement('div');
+  bar.setAttribute('data-hull-drag-region', '');
+  bar.style.cssText = 'position: fixed; top: 0; left: 0; right: 0; height: 40px; background: #246';
+  document.body.append(bar);
   const events: [string, unknown][] = [];
   const listen = (name: string, call: string) =>
     hull.window.current[call]((event) => events.push([name, event.payload]));
