@@ -176,6 +176,11 @@ TEST_F(WindowChangeFacility, OpensTheWindowThePageAsksForWithItsSettings) {
     EXPECT_EQ(window.x, 10);
     EXPECT_EQ(window.y, 20);
     EXPECT_FALSE(window.create);
+
+    platform_.windows.resize(64, {"more", {}});
+    EXPECT_EQ(call("plugin:window|create", nlohmann::json{{"label", "one-more"}}),
+              rejected("the application has 64 windows open: close one first"));
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 } // namespace

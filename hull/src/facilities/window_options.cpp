@@ -111,6 +111,9 @@ Result<WindowSettings> read_window_options(const Payload& given, std::string_vie
 }
 
 Answer open_asked_window(const WindowSettings& settings, Call& call) {
+    if (call.platform.windows().window_labels().size() >= max_open_windows)
+        return Error{"the application has " + std::to_string(max_open_windows) +
+                     " windows open: close one first"};
     HULL_CHECK(call.platform.open_window(settings));
     return nlohmann::json(nullptr);
 }

@@ -15,6 +15,10 @@ namespace hull {
 Result<WindowSettings> read_window_options(const Payload& payload, std::string_view command,
                                            Call& call);
 
+// The most windows pages may keep open, popups included, so that no page makes the program
+// hold a web process per call.
+inline constexpr std::size_t max_open_windows = 64;
+
 // Opens the window the page asked for, with its web view; answers null.
 Answer open_asked_window(const WindowSettings& settings, Call& call);
 
