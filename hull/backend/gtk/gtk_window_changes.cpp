@@ -304,9 +304,7 @@ Status apply_window_change(GtkWindow* window, WebKitWebView* view, WindowSetting
         }
         Status operator()(const change::Background& asked) {
             settings.background_color = asked.color;
-            GdkRGBA color{1, 1, 1, 1};
-            if (asked.color)
-                to_gdk_color(*asked.color, color);
+            GdkRGBA color = to_gdk(asked.color.value_or(Color{255, 255, 255, 255}));
             webkit_web_view_set_background_color(view, &color);
             return success();
         }
@@ -364,9 +362,7 @@ Status apply_webview_change(WebKitWebView* view, const platform::WebviewChange& 
             return success();
         }
         Status operator()(const webview::Background& asked) {
-            GdkRGBA color{1, 1, 1, 1};
-            if (asked.color)
-                to_gdk_color(*asked.color, color);
+            GdkRGBA color = to_gdk(asked.color.value_or(Color{255, 255, 255, 255}));
             webkit_web_view_set_background_color(view, &color);
             return success();
         }

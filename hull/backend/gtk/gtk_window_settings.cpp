@@ -5,10 +5,6 @@
 namespace hull {
 namespace {
 
-GdkRGBA to_gdk(const Color& color) {
-    return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
-}
-
 void apply_web_settings(const WindowSettings& settings, WebKitWebView* view) {
     WebKitSettings* web = webkit_web_view_get_settings(view);
     if (settings.user_agent)
@@ -134,8 +130,8 @@ void apply_window_functions(GtkWindow* window, const WindowSettings& settings) {
     gdk_window_set_functions(surface, static_cast<GdkWMFunction>(functions));
 }
 
-void to_gdk_color(const Color& color, GdkRGBA& out) {
-    out = to_gdk(color);
+GdkRGBA to_gdk(const Color& color) {
+    return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
 }
 
 GtkWidget* build_window(const WindowSettings& settings, WebKitWebView* view, GtkWindow* parent) {

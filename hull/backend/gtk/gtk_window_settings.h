@@ -18,6 +18,6 @@ void apply_size_limits(GtkWindow* window, const WindowSettings& settings);
 // What the window manager offers for the window (moving, resizing, minimising, maximising,
 // closing), as the settings allow; nothing before the window is realised.
 void apply_window_functions(GtkWindow* window, const WindowSettings& settings);
-void to_gdk_color(const Color& color, GdkRGBA& out);
+GdkRGBA to_gdk(const Color& color);
 
 } // namespace hull
