@@ -158,20 +158,23 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     void create_windows() {
-        const auto& frontend = context_.config.build.frontend;
-        for (const WindowSettings& window : context_.config.app.windows) {
-            if (!window.create)
-                continue;
-            WebviewSetup setup{
-                page_scripts_,
-                resolve_window_address(window.url,
-                                       frontend ? *frontend : FrontendLocation{std::string()},
-                                       window_asset_origin(asset_origin(), window))};
-            if (auto created = backend_->create_window(window, setup); !created)
-                fatal("Failed to setup app: " + created.error());
-        }
+        for (const WindowSettings& window : context_.config.app.windows)
+            if (window.create)
+                if (auto created = open_window(window); !created)
+                    fatal("Failed to setup app: " + created.error());
     }
 
+  public:
+    Status open_window(const WindowSettings& window) override {
+        const auto& frontend = context_.config.build.frontend;
+        WebviewSetup setup{page_scripts_,
+                           resolve_window_address(
+                               window.url, frontend ? *frontend : FrontendLocation{std::string()},
+                               window_asset_origin(asset_origin(), window))};
+        return backend_->create_window(window, setup);
+    }
+
+  private:
     AppContext context_;
     PermissionGate gate_;
     std::vector<std::unique_ptr<Facility>> facilities_;

@@ -129,6 +129,11 @@ export interface EventCalls {
 }
 
 export interface WindowLabel { label?: string; }
+/** A colour as `[red, green, blue]` or `[red, green, blue, alpha]`, each 0 to 255. */
+export type Rgba = [number, number, number] | [number, number, number, number];
+/** The edge or corner a resize handle drags. */
+export type ResizeEdge =
+  | 'North' | 'South' | 'East' | 'West' | 'NorthEast' | 'NorthWest' | 'SouthEast' | 'SouthWest';
 
 /** Bytes as the page passes them: a buffer, a view, or an array of integers from 0 to 255. */
 export type ByteSource = ArrayBuffer | ArrayBufferView | number[];
@@ -150,6 +155,46 @@ export interface AppCalls {
   onThemeChanged(handler: HullEventHandler<Theme>): Promise<UnlistenFn>;
   /** Called when the last window is asked to close. */
   onExitRequested(handler: HullEventHandler<null>): Promise<UnlistenFn>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|app_hide not allowed by ACL".
+   */
+  hide(args?: object): Promise<never>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|app_show not allowed by ACL".
+   */
+  show(args?: object): Promise<never>;
+  /**
+   * Ends the application with that exit status (0 when absent), asking nobody.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|exit not allowed by ACL".
+   */
+  exit(args?: {} & { code?: number }): Promise<null>;
+  /**
+   * The application's icon as an image resource of the page, or `null`.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|default_window_icon not allowed by ACL".
+   */
+  defaultWindowIcon(): Promise<Rid | null>;
+  /**
+   * Every window's theme.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|set_app_theme not allowed by ACL".
+   */
+  setTheme(args: {} & { value: Theme | null }): Promise<null>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|fetch_data_store_identifiers not allowed by ACL".
+   */
+  fetchDataStoreIdentifiers(args?: object): Promise<never>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|remove_data_store not allowed by ACL".
+   */
+  removeDataStore(args?: object): Promise<never>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|set_dock_visibility not allowed by ACL".
+   */
+  setDockVisibility(args?: object): Promise<never>;
 }
 
 export interface CoreCalls {
@@ -269,6 +314,248 @@ export interface WindowCalls {
   activityName(args?: WindowLabel): Promise<null>;
   sceneIdentifier(args?: WindowLabel): Promise<null>;
   toggleMaximize(args?: WindowLabel): Promise<null>;
+  /**
+   * The window's title.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_title not allowed by ACL".
+   */
+  setTitle(args: WindowLabel & { value: string }): Promise<null>;
+  /**
+   * The client area, in logical pixels (1 to 100 000).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_size not allowed by ACL".
+   */
+  setSize(args: WindowLabel & Size): Promise<null>;
+  /**
+   * The smallest client area; without `width` the limit is lifted.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_min_size not allowed by ACL".
+   */
+  setMinSize(args?: WindowLabel & Partial<Size>): Promise<null>;
+  /**
+   * The largest client area; without `width` the limit is lifted.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_max_size not allowed by ACL".
+   */
+  setMaxSize(args?: WindowLabel & Partial<Size>): Promise<null>;
+  /**
+   * Each bound, or none where absent.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_size_constraints not allowed by ACL".
+   */
+  setSizeConstraints(args: WindowLabel & { minWidth?: number; minHeight?: number; maxWidth?: number; maxHeight?: number }): Promise<null>;
+  /**
+   * The window's top-left corner with its frame, in logical pixels.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_position not allowed by ACL".
+   */
+  setPosition(args: WindowLabel & Position): Promise<null>;
+  /**
+   * Moves the window to the middle of its monitor's work area.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|center not allowed by ACL".
+   */
+  center(args?: WindowLabel): Promise<null>;
+  /**
+   * Shows a hidden window (a splash screen's main window, made with `visible: false`).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|show not allowed by ACL".
+   */
+  show(args?: WindowLabel): Promise<null>;
+  /**
+   * Hides the window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|hide not allowed by ACL".
+   */
+  hide(args?: WindowLabel): Promise<null>;
+  /**
+   * Asks the window to close, as its close button does: `hull://window-close-requested` first.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|close not allowed by ACL".
+   */
+  close(args?: WindowLabel): Promise<null>;
+  /**
+   * Closes the window at once.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|destroy not allowed by ACL".
+   */
+  destroy(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|minimize not allowed by ACL".
+   */
+  minimize(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|unminimize not allowed by ACL".
+   */
+  unminimize(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|maximize not allowed by ACL".
+   */
+  maximize(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|unmaximize not allowed by ACL".
+   */
+  unmaximize(args?: WindowLabel): Promise<null>;
+  /**
+   * Maximises a window that is not, restores one that is.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|toggle_maximize not allowed by ACL".
+   */
+  toggleMaximized(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_fullscreen not allowed by ACL".
+   */
+  setFullscreen(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Full screen on that monitor (an index into `availableMonitors()`).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_fullscreen_on_monitor not allowed by ACL".
+   */
+  setFullscreenOnMonitor(args: WindowLabel & { monitor: number }): Promise<null>;
+  /**
+   * Raises and focuses the window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_focus not allowed by ACL".
+   */
+  setFocus(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_resizable not allowed by ACL".
+   */
+  setResizable(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_maximizable not allowed by ACL".
+   */
+  setMaximizable(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_minimizable not allowed by ACL".
+   */
+  setMinimizable(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_closable not allowed by ACL".
+   */
+  setClosable(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Without them the page draws its own title bar.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_decorations not allowed by ACL".
+   */
+  setDecorations(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_always_on_top not allowed by ACL".
+   */
+  setAlwaysOnTop(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_always_on_bottom not allowed by ACL".
+   */
+  setAlwaysOnBottom(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_skip_taskbar not allowed by ACL".
+   */
+  setSkipTaskbar(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_focusable not allowed by ACL".
+   */
+  setFocusable(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * A disabled window takes no input.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_enabled not allowed by ACL".
+   */
+  setEnabled(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Kept out of screenshots and recordings (Windows).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_content_protected not allowed by ACL".
+   */
+  setContentProtected(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * (Linux).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_visible_on_all_workspaces not allowed by ACL".
+   */
+  setVisibleOnAllWorkspaces(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * The shadow of an undecorated window (Windows).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_shadow not allowed by ACL".
+   */
+  setShadow(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Clicks pass through the window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_ignore_cursor_events not allowed by ACL".
+   */
+  setIgnoreCursorEvents(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Over the window's page.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_cursor_visible not allowed by ACL".
+   */
+  setCursorVisible(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Keeps the pointer to the window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_cursor_grab not allowed by ACL".
+   */
+  setCursorGrab(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * One of the web's cursor names (`pointer`, `text`, `grab`, …) over the window's page.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_cursor_icon not allowed by ACL".
+   */
+  setCursorIcon(args: WindowLabel & { value: string }): Promise<null>;
+  /**
+   * Inside the client area, in logical pixels.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_cursor_position not allowed by ACL".
+   */
+  setCursorPosition(args: WindowLabel & Position): Promise<null>;
+  /**
+   * Moves the window with the pointer while its first button is held.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|start_dragging not allowed by ACL".
+   */
+  startDragging(args?: WindowLabel): Promise<null>;
+  /**
+   * Resizes from that edge (`North`, `SouthEast`, …) while the first button is held.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|start_resize_dragging not allowed by ACL".
+   */
+  startResizeDragging(args: WindowLabel & { value: ResizeEdge }): Promise<null>;
+  /**
+   * Marks the window's entry as wanting attention; `null` stops.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|request_user_attention not allowed by ACL".
+   */
+  requestUserAttention(args: WindowLabel & { value: 'critical' | 'informational' | null }): Promise<null>;
+  /**
+   * The window's own theme; `null` follows the desktop's again; `hull://window-theme-changed` follows.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_theme not allowed by ACL".
+   */
+  setTheme(args: WindowLabel & { value: Theme | null }): Promise<null>;
+  /**
+   * Behind the page: `[r, g, b]` or `[r, g, b, a]`.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_background_color not allowed by ACL".
+   */
+  setBackgroundColor(args: WindowLabel & { value: Rgba | null }): Promise<null>;
+  /**
+   * An image resource; `null` gives back the application's.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_icon not allowed by ACL".
+   */
+  setIcon(args: WindowLabel & { image: Rid | null }): Promise<null>;
+  /**
+   * Over the taskbar button (Windows).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_overlay_icon not allowed by ACL".
+   */
+  setOverlayIcon(args: WindowLabel & { image: Rid | null }): Promise<null>;
+  /**
+   * On the taskbar button (Windows), `progress` 0 to 100.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_progress_bar not allowed by ACL".
+   */
+  setProgressBar(args?: WindowLabel & { status?: 'none' | 'normal' | 'indeterminate' | 'paused' | 'error'; progress?: number }): Promise<null>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_badge_count not allowed by ACL".
+   */
+  setBadgeCount(args?: object): Promise<never>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_badge_label not allowed by ACL".
+   */
+  setBadgeLabel(args?: object): Promise<never>;
+  /**
+   * The backdrop of a transparent window (Windows: `mica`, `acrylic`, `tabbed`).
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_effects not allowed by ACL".
+   */
+  setEffects(args: WindowLabel & { value: { effects: string[] } | null }): Promise<null>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_title_bar_style not allowed by ACL".
+   */
+  setTitleBarStyle(args?: object): Promise<never>;
+  /**
+   * Another system's: refused on both.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|set_simple_fullscreen not allowed by ACL".
+   */
+  setSimpleFullscreen(args?: object): Promise<never>;
+  /**
+   * Opens a new window with its web view, as `webviewWindow.create` does.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:window|create not allowed by ACL".
+   */
+  create(args: WindowOptions | { options: WindowOptions }): Promise<null>;
 }
 
 /** The calling window: its calls without a label, and its own events. */
@@ -290,14 +577,97 @@ export interface WebviewCalls {
   size(args?: WindowLabel): Promise<Size>;
   /** Refused unless the window's `devtools` setting is on. */
   toggleDevtools(): Promise<null>;
+  /**
+   * The page's zoom, 0.2 to 10.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|set_webview_zoom not allowed by ACL".
+   */
+  setZoom(args: WindowLabel & { value: number }): Promise<null>;
+  /**
+   * Behind the page.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|set_webview_background_color not allowed by ACL".
+   */
+  setBackgroundColor(args: WindowLabel & { value: Rgba | null }): Promise<null>;
+  /**
+   * The keyboard goes to the page.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|set_webview_focus not allowed by ACL".
+   */
+  setFocus(args?: WindowLabel): Promise<null>;
+  /**
+   * The system's print dialog for the page.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|print not allowed by ACL".
+   */
+  print(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|webview_show not allowed by ACL".
+   */
+  show(args?: WindowLabel): Promise<null>;
+  /**
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|webview_hide not allowed by ACL".
+   */
+  hide(args?: WindowLabel): Promise<null>;
+  /**
+   * Forgets the cookies, storage and cache of the web view's profile.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|clear_all_browsing_data not allowed by ACL".
+   */
+  clearAllBrowsingData(args?: WindowLabel): Promise<null>;
+  /**
+   * Closes the web view and so its window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|webview_close not allowed by ACL".
+   */
+  close(args?: WindowLabel): Promise<null>;
+  /**
+   * The web view fills its window: sets the window's client area.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|set_webview_size not allowed by ACL".
+   */
+  setSize(args: WindowLabel & Size): Promise<null>;
+  /**
+   * Only `{x: 0, y: 0}`: the web view fills its window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|set_webview_position not allowed by ACL".
+   */
+  setPosition(args: WindowLabel & Position): Promise<null>;
+  /**
+   * Only `true`: the web view always follows its window.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|set_webview_auto_resize not allowed by ACL".
+   */
+  setAutoResize(args: WindowLabel & { value: boolean }): Promise<null>;
+  /**
+   * Only into its own window: a window holds one web view.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|reparent not allowed by ACL".
+   */
+  reparent(args: WindowLabel & { window: string }): Promise<null>;
+  /**
+   * Refused: a window holds one web view; `webviewWindow.create` makes a window with its own.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:webview|create_webview not allowed by ACL".
+   */
+  create(args?: object): Promise<never>;
+}
+
+/**
+ * A window the page makes, with its web view: its label (letters, digits, `-`, `_`, `/`, `:`;
+ * not a window's already), its page (a path among the application's pages, or a web address)
+ * and the configuration's window settings by their names. Its pages get the grants whose
+ * windows name its label, when they are local by the origin rule.
+ */
+export interface WindowOptions {
+  label: string;
+  url?: string;
+  title?: string;
+  width?: number; height?: number;
+  minWidth?: number; minHeight?: number; maxWidth?: number; maxHeight?: number;
+  x?: number; y?: number;
+  theme?: Theme | null;
+  center?: boolean; resizable?: boolean; maximizable?: boolean; minimizable?: boolean;
+  closable?: boolean; decorations?: boolean; alwaysOnTop?: boolean; alwaysOnBottom?: boolean;
+  skipTaskbar?: boolean; visible?: boolean; focus?: boolean; fullscreen?: boolean;
+  maximized?: boolean; transparent?: boolean;
 }
 
 export interface WebviewWindowCalls {
   /**
-   * Would open a new window with a web view.
+   * Opens a new window with its web view.
    * @remarks Refused by this application's grants: rejects with "Command plugin:webview|create_webview_window not allowed by ACL".
    */
-  create(args?: object): Promise<never>;
+  create(args: WindowOptions | { options: WindowOptions }): Promise<null>;
 }
 
 export interface TrayCalls {

@@ -5,6 +5,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
 const path = require('node:path');
 const { pageObject, declarations, documentedCalls } = require('./page_api.js');
 
@@ -43,6 +44,39 @@ test('every granted command is served and called by the page object', async () =
       assert.ok(keys.has(key), `${key} is called by the page object`);
     }
   }
+});
+
+// The documented table of commands that this or the other system refuses as meaningless there.
+function documentedUnsupported(os) {
+  const column = { linux: 1, windows: 2 }[os];
+  const out = [];
+  for (const line of fs.readFileSync(path.join(root, 'docs', 'page-api.md'), 'utf8').split('\n')) {
+    const row = /^\| `(\w+)\\\|(\w+)` \| (\w+) \| (\w+) \|/.exec(line);
+    if (row && row[1 + column + 1] === 'refused') out.push(`${row[1]}|${row[2]}`);
+  }
+  return out.sort();
+}
+
+test('every catalogued command is served, those without meaning here with their fixed refusal', () => {
+  let catalogued = 0;
+  let served = 0;
+  for (const [facility, commands] of Object.entries(tables.catalogued)) {
+    for (const command of commands) {
+      catalogued += 1;
+      if (has(tables.served, facility, command)) served += 1;
+      else assert.ok(unserved.includes(facility), `${facility}|${command} is served`);
+    }
+  }
+  const unsupported = [];
+  for (const [facility, commands] of Object.entries(tables.unsupported))
+    for (const command of commands) {
+      assert.ok(has(tables.served, facility, command), `${facility}|${command}`);
+      unsupported.push(`${facility}|${command}`);
+    }
+  unsupported.sort();
+  assert.deepEqual(unsupported, documentedUnsupported(process.platform === 'win32' ? 'windows' : 'linux'));
+  console.log(`${catalogued} catalogued, ${served} served (${unsupported.length} unsupported on this ` +
+              `system, listed: ${unsupported.join(', ')})`);
 });
 
 test('the tables and the page object name only catalogued commands', async () => {
@@ -120,7 +154,7 @@ test('a call the grants refuse is documented as not granted', async () => {
   for (const [name, sent] of Object.entries(built.calls)) {
     for (const key of sent) {
       const [facility, command] = split(key);
-      if (has(tables.granted, facility, command)) continue;
+      if (has(tables.granted, facility, command) || copiedWindowCall(built, name)) continue;
       const entry = documented.find((each) => `${each.member}.${each.call}` === name);
       assert.ok(entry && entry.answer.includes('not granted'), `${name} (${key})`);
     }

@@ -1,11 +1,14 @@
 // Prints the commands as the program holds them, for the page API's agreement test: what each
 // facility's table serves, what the permission catalogue names and what the grants allow, as
-// {"served"|"catalogued"|"granted": {facility: [command, ...]}}.
+// {"served"|"catalogued"|"granted"|"unsupported": {facility: [command, ...]}}, where the
+// unsupported ones are those served with the fixed answer that this system has no such thing.
 #include "generated_context.h"
 
 #include "opener/facility.h"
 
 #include "facilities/builtin_facilities.h"
+#include "facilities/unsupported_commands.h"
+#include "hull/os.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +19,7 @@ int main() {
     using Commands = std::map<std::string, std::set<std::string>>;
     const hull::AppContext context = solvane::generated::context();
 
-    Commands served;
+    Commands served, unsupported;
     std::vector<std::unique_ptr<hull::Facility>> facilities = hull::builtin_facilities();
     facilities.push_back(hull::channel_facility());
     facilities.push_back(opener::facility());
@@ -24,6 +27,8 @@ int main() {
         auto& names = served[std::string(facility->name())];
         for (const auto& entry : facility->commands())
             names.insert(std::string(entry.name));
+        for (std::string_view name : hull::unsupported_commands(facility->name(), hull::os_name()))
+            unsupported[std::string(facility->name())].insert(std::string(name));
     }
 
     Commands catalogued;
@@ -42,7 +47,8 @@ int main() {
 
     std::cout << nlohmann::json{{"served", served},
                                 {"catalogued", catalogued},
-                                {"granted", granted}}
+                                {"granted", granted},
+                                {"unsupported", unsupported}}
                      .dump(1)
               << "\n";
 }

@@ -46,8 +46,9 @@ def _handler(site):
             if path in site.routes:
                 site.routes[path](self)
                 return
-            if path == "/data.json":
-                self._send(json.dumps(site.data).encode(), "application/json")
+            if path == "/data.json":  # readable by the bundled front ends too
+                self.send(json.dumps(site.data).encode(), "application/json",
+                          [("Access-Control-Allow-Origin", "*")])
                 return
             if path == "/hang":  # a navigation that does not finish while a test looks
                 time.sleep(8)

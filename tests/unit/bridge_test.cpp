@@ -127,6 +127,27 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
     }
 }
 
+// Serving a command is not granting it: every command of the platform's facilities that
+// solvane's grants do not name is refused before it runs, the window commands among them.
+TEST_F(BridgeTest, RefusesEveryServedCommandItsGrantsDoNotName) {
+    std::size_t refused = 0;
+    for (const auto& facility : hull::builtin_facilities()) {
+        for (const auto& entry : facility->commands()) {
+            std::string command =
+                "plugin:" + std::string(facility->name()) + "|" + std::string(entry.name);
+            if (context_.authority.allowed.contains(command))
+                continue;
+            ++refused;
+            auto answer = call(command);
+            ASSERT_TRUE(answer.answered) << command;
+            EXPECT_EQ(answer.value, "Command " + command + " not allowed by ACL");
+        }
+    }
+    EXPECT_GE(refused, 70u);
+    EXPECT_TRUE(platform_.window_changes.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
 // The origin is the calling document's own, as the engine computed it, not its address.
 TEST_F(BridgeTest, DecidesTheOriginFromTheDocumentsSecurityOrigin) {
     struct Case {

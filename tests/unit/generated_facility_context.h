@@ -55,6 +55,24 @@ class FakePlatform : public hull::platform::Windows,
         return std::nullopt;
     }
     void toggle_maximize(std::string_view label) override { toggled.emplace_back(label); }
+    std::vector<std::pair<std::string, hull::platform::WindowChange>> window_changes;
+    std::vector<std::pair<std::string, hull::platform::WebviewChange>> webview_changes;
+    std::optional<int> ended_with;
+    hull::Status change_window(std::string_view label,
+                               const hull::platform::WindowChange& change) override {
+        if (!window_state(label))
+            return hull::Error{"window `" + std::string(label) + "` not found"};
+        window_changes.emplace_back(label, change);
+        return hull::success();
+    }
+    hull::Status change_webview(std::string_view label,
+                                const hull::platform::WebviewChange& change) override {
+        if (!window_state(label))
+            return hull::Error{"web view `" + std::string(label) + "` not found"};
+        webview_changes.emplace_back(label, change);
+        return hull::success();
+    }
+    void end_loop(int code) override { ended_with = code; }
     std::vector<hull::platform::WebviewInfo> webviews() const override {
         std::vector<hull::platform::WebviewInfo> list;
         for (const auto& [label, state] : windows)
@@ -104,6 +122,11 @@ class GeneratedFacilityContext : public hull::FacilityContext {
     const hull::AppContext& app() const override { return context_; }
     const hull::PermissionGate& permissions() const override { return gate_; }
     hull::platform::Windows& windows() override { return platform_; }
+    hull::Status open_window(const hull::WindowSettings& settings) override {
+        opened.push_back(settings);
+        return hull::success();
+    }
+    std::vector<hull::WindowSettings> opened;
     hull::platform::Desktop& desktop() override { return platform_; }
     const hull::platform::Folders& folders() override { return platform_; }
     const hull::platform::ImageCodec& image_codec() override {

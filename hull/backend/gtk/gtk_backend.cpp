@@ -15,6 +15,7 @@
 #include "gtk_site_prompts.h"
 #include "gtk_popups.h"
 #include "linux_folders.h"
+#include "gtk_window_changes.h"
 #include "gtk_window_events.h"
 #include "gtk_window_settings.h"
 #include "gtk_window_state.h"
@@ -38,8 +39,9 @@ namespace {
 // One window and the web view filling it.
 struct WindowRecord {
     std::uint64_t id = 0; // tells a live web view from a new one at a reused address
-    const WindowSettings* settings = nullptr;
-    std::unique_ptr<WindowSettings> own_settings; // a popup's, which the configuration lacks
+    // Its own, made from the configuration's or a popup's, and kept in step with the page's
+    // changes.
+    std::unique_ptr<WindowSettings> settings;
     std::string label;
     std::string webview_label;
     GtkWindow* window = nullptr;
@@ -116,8 +118,9 @@ class GtkBackend final : public Backend {
                 return Error{"parent window `" + *settings.parent + "` does not exist"};
             parent = owner->window;
         }
-        auto* window = GTK_WINDOW(build_window(settings, view, parent));
-        attach(window, view, &settings, nullptr);
+        auto own = std::make_unique<WindowSettings>(settings);
+        auto* window = GTK_WINDOW(build_window(*own, view, parent));
+        attach(window, view, std::move(own), false);
 
         webkit_web_view_load_uri(view, setup.address.to_string().c_str());
         if (settings.visible)
@@ -138,7 +141,7 @@ class GtkBackend final : public Backend {
             },
             this, nullptr);
         gtk_main();
-        return 0;
+        return exit_code_;
     }
 
     void post(std::function<void()> task) override {
@@ -183,6 +186,28 @@ class GtkBackend final : public Backend {
             gtk_window_unmaximize(record->window);
         else
             gtk_window_maximize(record->window);
+    }
+
+    Status change_window(std::string_view label, const platform::WindowChange& change) override {
+        WindowRecord* record = find_window(label);
+        if (!record)
+            return Error{"window `" + std::string(label) + "` not found"};
+        HULL_CHECK(apply_window_change(record->window, record->view, *record->settings, change));
+        if (std::holds_alternative<platform::window_change::ThemeChange>(change))
+            events_.platform_events().window_theme_set(label);
+        return success();
+    }
+
+    Status change_webview(std::string_view label, const platform::WebviewChange& change) override {
+        const WindowRecord* record = find_webview(label);
+        if (!record)
+            return Error{"web view `" + std::string(label) + "` not found"};
+        return apply_webview_change(record->view, change);
+    }
+
+    void end_loop(int code) override {
+        exit_code_ = code;
+        gtk_main_quit();
     }
 
     std::vector<platform::WebviewInfo> webviews() const override {
@@ -258,16 +283,13 @@ class GtkBackend final : public Backend {
     }
 
   private:
-    // Registers a window and its web view, and gives the web view what every page needs. A
-    // popup brings settings of its own, and only a popup's page may close its window itself.
-    void attach(GtkWindow* window, WebKitWebView* view, const WindowSettings* settings,
-                std::unique_ptr<WindowSettings> own_settings) {
-        bool popup = own_settings != nullptr;
-        if (popup)
-            settings = own_settings.get();
-        std::unique_ptr<WindowRecord> record(
-            new WindowRecord{++last_id_, settings, std::move(own_settings), settings->label,
-                             settings->label, window, view, {}, 0});
+    // Registers a window and its web view, and gives the web view what every page needs. Only
+    // a popup's page may close its window itself.
+    void attach(GtkWindow* window, WebKitWebView* view, std::unique_ptr<WindowSettings> own,
+                bool popup) {
+        const WindowSettings* settings = own.get();
+        std::unique_ptr<WindowRecord> record(new WindowRecord{
+            ++last_id_, std::move(own), settings->label, settings->label, window, view, {}, 0});
         g_object_set_data(G_OBJECT(window), "hull-window", record.get());
         g_object_set_data(G_OBJECT(view), "hull-window", record.get());
         windows_.push_back(std::move(record));
@@ -307,7 +329,7 @@ class GtkBackend final : public Backend {
         gtk_window_get_default_size(window, &width, &height);
         settings->width = width;
         settings->height = height;
-        attach(window, popup, nullptr, std::move(settings));
+        attach(window, popup, std::move(settings), true);
         return true;
     }
 
@@ -332,6 +354,9 @@ class GtkBackend final : public Backend {
             if (record->label == label)
                 return record.get();
         return nullptr;
+    }
+    WindowRecord* find_window(std::string_view label) {
+        return const_cast<WindowRecord*>(std::as_const(*this).find_window(label));
     }
 
     const WindowRecord* find_webview(std::string_view label) const {
@@ -429,6 +454,7 @@ class GtkBackend final : public Backend {
     std::function<void()> on_ready_;
     std::uint64_t last_id_ = 0;
     std::uint64_t last_popup_id_ = 0;
+    int exit_code_ = 0; // what a page's exit asked for
 };
 
 // The executable's name as the configuration gives it; GTK names the windows' class after it,
@@ -467,10 +493,6 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
 
 AssetOrigin asset_origin() {
     return AssetOrigin{"hull", "localhost", {}};
-}
-
-std::string_view os_name() {
-    return "linux";
 }
 
 } // namespace hull

@@ -5,10 +5,6 @@
 namespace hull {
 namespace {
 
-GdkRGBA to_gdk(const Color& color) {
-    return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
-}
-
 void apply_web_settings(const WindowSettings& settings, WebKitWebView* view) {
     WebKitSettings* web = webkit_web_view_get_settings(view);
     if (settings.user_agent)
@@ -70,18 +66,7 @@ gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 
 // Window-manager functions exist only once the window is realised.
 void on_realize(GtkWidget* widget, gpointer data) {
-    const auto* settings = static_cast<const WindowSettings*>(data);
-    int functions =
-        GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_MINIMIZE | GDK_FUNC_MAXIMIZE | GDK_FUNC_CLOSE;
-    if (!settings->resizable)
-        functions &= ~GDK_FUNC_RESIZE;
-    if (!settings->minimizable)
-        functions &= ~GDK_FUNC_MINIMIZE;
-    if (!settings->maximizable)
-        functions &= ~GDK_FUNC_MAXIMIZE;
-    if (!settings->closable)
-        functions &= ~GDK_FUNC_CLOSE;
-    gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
+    apply_window_functions(GTK_WINDOW(widget), *static_cast<const WindowSettings*>(data));
 }
 
 // Keeps the window inside its monitor's work area, less an optional margin.
@@ -112,12 +97,7 @@ void prevent_overflow(GtkWindow* window, const WindowSettings& settings) {
 
 } // namespace
 
-GtkWidget* build_window(const WindowSettings& settings, WebKitWebView* view, GtkWindow* parent) {
-    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWindow* window = GTK_WINDOW(widget);
-    gtk_window_set_title(window, settings.title.c_str());
-    gtk_window_set_default_size(window, static_cast<int>(settings.width),
-                                static_cast<int>(settings.height));
+void apply_size_limits(GtkWindow* window, const WindowSettings& settings) {
     GdkGeometry limits{};
     int hints = 0;
     if (settings.min_width || settings.min_height) {
@@ -130,8 +110,37 @@ GtkWidget* build_window(const WindowSettings& settings, WebKitWebView* view, Gtk
         limits.max_height = static_cast<int>(settings.max_height.value_or(G_MAXINT16));
         hints |= GDK_HINT_MAX_SIZE;
     }
-    if (hints)
-        gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
+    gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
+}
+
+void apply_window_functions(GtkWindow* window, const WindowSettings& settings) {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!surface)
+        return;
+    int functions =
+        GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_MINIMIZE | GDK_FUNC_MAXIMIZE | GDK_FUNC_CLOSE;
+    if (!settings.resizable)
+        functions &= ~GDK_FUNC_RESIZE;
+    if (!settings.minimizable)
+        functions &= ~GDK_FUNC_MINIMIZE;
+    if (!settings.maximizable)
+        functions &= ~GDK_FUNC_MAXIMIZE;
+    if (!settings.closable)
+        functions &= ~GDK_FUNC_CLOSE;
+    gdk_window_set_functions(surface, static_cast<GdkWMFunction>(functions));
+}
+
+GdkRGBA to_gdk(const Color& color) {
+    return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+GtkWidget* build_window(const WindowSettings& settings, WebKitWebView* view, GtkWindow* parent) {
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(widget);
+    gtk_window_set_title(window, settings.title.c_str());
+    gtk_window_set_default_size(window, static_cast<int>(settings.width),
+                                static_cast<int>(settings.height));
+    apply_size_limits(window, settings);
 
     gtk_window_set_resizable(window, settings.resizable);
     gtk_window_set_deletable(window, settings.closable);
@@ -168,7 +177,7 @@ GtkWidget* build_window(const WindowSettings& settings, WebKitWebView* view, Gtk
             gtk_widget_set_visual(widget, visual);
         gtk_widget_set_app_paintable(widget, TRUE);
     }
-    // The window lives as long as the settings it was made from: the application's own.
+    // The window lives as long as the settings it was made from, which its record keeps.
     g_signal_connect(widget, "realize", G_CALLBACK(on_realize),
                      const_cast<WindowSettings*>(&settings));
 

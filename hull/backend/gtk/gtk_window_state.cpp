@@ -58,7 +58,8 @@ platform::WindowState read_window_state(GtkWindow* window, const WindowSettings&
     out.closable = gtk_window_get_deletable(window);
     out.visible = gtk_widget_get_visible(widget);
     out.enabled = gtk_widget_get_sensitive(widget);
-    out.always_on_top = state & GDK_WINDOW_STATE_ABOVE;
+    // GDK does not always hear the window manager's answer; the settings keep what was asked.
+    out.always_on_top = (state & GDK_WINDOW_STATE_ABOVE) || settings.always_on_top;
     return out;
 }
 

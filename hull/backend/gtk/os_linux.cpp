@@ -86,6 +86,10 @@ ReservedThread::~ReservedThread() {
     }
 }
 
+std::string_view os_name() {
+    return "linux";
+}
+
 Status ReservedThread::join() {
     auto* handle = static_cast<pthread_t*>(std::exchange(handle_, nullptr));
     int error = pthread_join(*handle, nullptr);

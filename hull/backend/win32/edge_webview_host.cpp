@@ -117,6 +117,51 @@ class Session final : public std::enable_shared_from_this<Session> {
         return check(webview_->OpenDevToolsWindow(), "open the developer tools");
     }
 
+    Status apply(const platform::WebviewChange& asked) {
+        if (!controller_ || !webview_)
+            return Error{"the web view `" + label_ + "` is still being made"};
+        namespace change = platform::webview_change;
+        struct Apply {
+            Session& session;
+            Status operator()(const change::Zoom& zoom) {
+                return check(session.controller_->put_ZoomFactor(zoom.factor), "set the zoom");
+            }
+            Status operator()(const change::Background& asked) {
+                HULL_TRY(controller4, require<ICoreWebView2Controller4>(
+                                          session.controller_, "ICoreWebView2Controller4"));
+                return check((*controller4)
+                                 ->put_DefaultBackgroundColor(runtime_color(
+                                     asked.color.value_or(Color{255, 255, 255, 255}))),
+                             "set the background colour");
+            }
+            Status operator()(const change::Focus&) {
+                return check(
+                    session.controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC),
+                    "focus the web view");
+            }
+            // The page's own print dialog, which the runtime shows.
+            Status operator()(const change::Print&) {
+                return check(session.webview_->ExecuteScript(L"window.print()", nullptr),
+                             "print the page");
+            }
+            Status operator()(const change::Visible& asked) {
+                return check(session.controller_->put_IsVisible(asked.on), "show the web view");
+            }
+            Status operator()(const change::ClearBrowsingData&) {
+                HULL_TRY(webview13,
+                         require<ICoreWebView2_13>(session.webview_, "ICoreWebView2_13"));
+                ComRef<ICoreWebView2Profile> profile;
+                if (auto got = check((*webview13)->get_Profile(profile.put()), "reach the profile");
+                    !got)
+                    return got;
+                HULL_TRY(profile2,
+                         require<ICoreWebView2Profile2>(profile, "ICoreWebView2Profile2"));
+                return check((*profile2)->ClearBrowsingDataAll(nullptr), "clear the browsing data");
+            }
+        };
+        return std::visit(Apply{*this}, asked);
+    }
+
     // Without a web view yet there is no page to ask.
     void request_close() {
         auto keep = shared_from_this();
@@ -570,6 +615,7 @@ class EdgeWebviewHost final : public WebviewHost {
         session_->deliver(page, json);
     }
     Status toggle_devtools() override { return session_->toggle_devtools(); }
+    Status apply(const platform::WebviewChange& change) override { return session_->apply(change); }
     void request_close() override { session_->request_close(); }
 
   private:

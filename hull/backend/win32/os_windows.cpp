@@ -74,6 +74,10 @@ ReservedThread::~ReservedThread() {
         CloseHandle(handle_);
 }
 
+std::string_view os_name() {
+    return "windows";
+}
+
 Status ReservedThread::join() {
     HANDLE handle = std::exchange(handle_, nullptr);
     DWORD waited = WaitForSingleObject(handle, INFINITE);

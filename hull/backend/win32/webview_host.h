@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hull/platform/window_change.h"
+
 #include "hull/asset_server.h"
 #include "hull/backend.h"
 
@@ -84,6 +86,8 @@ class WebviewHost {
     virtual void deliver(const PageRef& page, const std::string& json) = 0;
     // Brings up the runtime's inspector.
     virtual Status toggle_devtools() = 0;
+    // A page's change to the web view; an error while it is still being made.
+    virtual Status apply(const platform::WebviewChange& change) = 0;
     // The window's close button: the page may ask the user first, and the window is destroyed
     // once it may go (or the page took too long to answer). The host may be gone on return.
     virtual void request_close() = 0;

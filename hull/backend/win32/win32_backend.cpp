@@ -12,6 +12,7 @@
 #include "win32_desktop.h"
 #include "win32_folders.h"
 #include "win32_menu_actions.h"
+#include "win32_window_changes.h"
 #include "win32_window_events.h"
 #include "win32_window_record.h"
 #include "win32_window_settings.h"
@@ -58,7 +59,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             return Error{
                 "runtime error: Could not find the webview runtime, make sure it is installed"};
         }
-        return open(settings, nullptr, setup, nullptr, nullptr);
+        auto own = std::make_unique<WindowSettings>(settings);
+        const WindowSettings& kept = *own;
+        return open(kept, std::move(own), setup, nullptr, nullptr);
     }
 
     int run(std::function<void()> on_ready) override {
@@ -108,6 +111,25 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         if (record && win32_window::may_maximize(record->window))
             win32_window::toggle_maximize(record->window);
     }
+
+    Status change_window(std::string_view label, const platform::WindowChange& change) override {
+        WindowRecord* record = find(label);
+        if (!record)
+            return Error{"window `" + std::string(label) + "` not found"};
+        HULL_CHECK(win32_window::apply_window_change(*record, change));
+        if (std::holds_alternative<platform::window_change::ThemeChange>(change))
+            platform_events().window_theme_set(label);
+        return success();
+    }
+
+    Status change_webview(std::string_view label, const platform::WebviewChange& change) override {
+        WindowRecord* record = find(label);
+        if (!record)
+            return Error{"web view `" + std::string(label) + "` not found"};
+        return win32_window::apply_webview_change(*record, change);
+    }
+
+    void end_loop(int code) override { PostQuitMessage(code); }
 
     std::vector<platform::WebviewInfo> webviews() const override {
         expect_ui_thread("a window");
@@ -181,7 +203,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                      reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
     }
 
-    // A window with its web view; a popup brings its own settings, answers its opener's request
+    // A window with its web view, under settings of its own; a popup answers its opener's request
     // and keeps its sites' answers where its opener does. A popup that cannot be made opens
     // nothing.
     Status open(const WindowSettings& settings, std::unique_ptr<WindowSettings> own_settings,
@@ -248,8 +270,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                        std::shared_ptr<SiteAnswers> site_answers) {
         auto record = std::make_unique<WindowRecord>();
         record->window = window;
-        record->settings = &settings;
         record->own_settings = std::move(own_settings);
+        record->settings = record->own_settings.get();
         record->page = setup;
         record->size = win32_window::client_rect(window).size;
         record->position = win32_window::outer_position(window);
@@ -398,10 +420,6 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
 
 AssetOrigin asset_origin() {
     return AssetOrigin{"http", "hull.localhost", {}, "https"};
-}
-
-std::string_view os_name() {
-    return "windows";
 }
 
 } // namespace hull

@@ -19,8 +19,10 @@ namespace hull::win32_window {
 // thread.
 struct WindowRecord {
     HWND window = nullptr;
-    const WindowSettings* settings = nullptr;
-    std::unique_ptr<WindowSettings> own_settings; // a popup's, which the configuration lacks
+    // Its own, made from the configuration's or a popup's, and kept in step with the page's
+    // changes.
+    WindowSettings* settings = nullptr;
+    std::unique_ptr<WindowSettings> own_settings;
     WebviewSetup page;                            // what its popups' web views get too
     std::unique_ptr<WebviewHost> host;
     std::shared_ptr<SiteAnswers> site_answers;                  // its popups' too

@@ -13,18 +13,6 @@
 namespace hull::win32_window {
 namespace {
 
-void center(HWND window) {
-    RECT bounds;
-    GetWindowRect(window, &bounds);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 // Keeps the window inside its monitor's work area, less the margin `preventOverflow` gives: it
 // shrinks to fit, then moves in.
 void prevent_overflow(HWND window, const PreventOverflow& setting) {
@@ -51,6 +39,20 @@ void prevent_overflow(HWND window, const PreventOverflow& setting) {
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+} // namespace
+
+void center_window(HWND window) {
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 // The frame's own colours follow a fixed theme (Windows 10 20H1 and later; older systems keep
 // the desktop's).
 void paint_frame(HWND window, Theme theme) {
@@ -59,7 +61,18 @@ void paint_frame(HWND window, Theme theme) {
     DwmSetWindowAttribute(window, immersive_dark_mode, &dark, sizeof dark);
 }
 
-} // namespace
+DWORD window_style(const WindowSettings& settings) {
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    if (!settings.decorations)
+        style = WS_POPUP | WS_THICKFRAME;
+    if (!settings.resizable)
+        style &= ~WS_THICKFRAME;
+    if (!settings.maximizable)
+        style &= ~WS_MAXIMIZEBOX;
+    if (!settings.minimizable)
+        style &= ~WS_MINIMIZEBOX;
+    return style;
+}
 
 HICON icon_handle(const std::optional<RgbaImage>& icon) {
     if (!icon)
@@ -91,15 +104,7 @@ void register_window_class(const std::wstring& name, WNDPROC procedure, HICON ic
 
 Result<HWND> build_window(const WindowSettings& settings, const std::wstring& class_name,
                           HWND parent, void* creator) {
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    if (!settings.decorations)
-        style = WS_POPUP | WS_THICKFRAME;
-    if (!settings.resizable)
-        style &= ~WS_THICKFRAME;
-    if (!settings.maximizable)
-        style &= ~WS_MAXIMIZEBOX;
-    if (!settings.minimizable)
-        style &= ~WS_MINIMIZEBOX;
+    DWORD style = window_style(settings);
     DWORD extended = 0;
     if (settings.always_on_top)
         extended |= WS_EX_TOPMOST;
@@ -125,7 +130,7 @@ Result<HWND> build_window(const WindowSettings& settings, const std::wstring& cl
     if (!settings.closable)
         EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     if (settings.center)
-        center(window);
+        center_window(window);
     if (settings.prevent_overflow)
         prevent_overflow(window, *settings.prevent_overflow);
     if (settings.theme)

@@ -33,6 +33,13 @@ Result<HWND> build_window(const WindowSettings& settings, const std::wstring& cl
 WindowSettings popup_settings(const WindowSettings& opener, std::string label, std::string title,
                               std::optional<platform::Size> size);
 
+// The window's styles as its settings give them: its frame, sizing border and boxes.
+DWORD window_style(const WindowSettings& settings);
+// Moves the window to the middle of its monitor's work area.
+void center_window(HWND window);
+// The frame's colours in `theme`.
+void paint_frame(HWND window, Theme theme);
+
 // How the window is first shown: hidden, maximised, activated or not.
 int show_command(const WindowSettings& settings);
 

@@ -5,6 +5,7 @@
 #include "hull/permission_gate.h"
 #include "hull/result.h"
 #include "hull/task_pool.h"
+#include "hull/window_settings.h"
 
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class FacilityContext {
     virtual platform::Menus& menus() = 0;
     virtual WindowMenus& window_menus() = 0;
     virtual EventHub& events() = 0;
+    // Opens a window a page asked for, as the configured windows open: with every page script,
+    // at its address among the application's pages or on the web. UI thread.
+    virtual Status open_window(const WindowSettings& settings) = 0;
 };
 
 // A named group of page-callable commands ("plugin:<name>|<command>").

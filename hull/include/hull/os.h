@@ -17,4 +17,7 @@ bool os_random(std::span<std::uint8_t> out);
 // Names the calling thread for the system's tools.
 void set_os_thread_name(std::string_view name);
 
+// The operating-system name the bridge script reports to the page: "linux" or "windows".
+std::string_view os_name();
+
 } // namespace hull

@@ -100,6 +100,8 @@ class PlatformEvents {
     void scale_changed(std::string_view window, double scale_factor, platform::Size inner);
     // The desktop's theme: every window whose settings fix no theme of its own follows it.
     void theme_changed(Theme desktop);
+    // A page set a window's own theme, or none to follow the desktop's again.
+    void window_theme_set(std::string_view window);
     // The user asked to close a window that may close; it closes next. Asking to close the
     // last one is asking to end the application.
     void close_requested(std::string_view window);

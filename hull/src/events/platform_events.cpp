@@ -69,6 +69,12 @@ void PlatformEvents::theme_changed(Theme desktop) {
     emit_(app_theme_changed_event, EventTarget::any(), theme);
 }
 
+void PlatformEvents::window_theme_set(std::string_view window) {
+    if (auto state = windows_.window_state(window))
+        emit_(window_theme_changed_event, EventTarget::window(std::string(window)),
+              theme_name(state->theme));
+}
+
 void PlatformEvents::close_requested(std::string_view window) {
     emit_(window_close_requested_event, EventTarget::window(std::string(window)), nullptr);
     if (windows_.window_labels().size() == 1)

@@ -4,7 +4,13 @@
 #include "hull/package_type.h"
 #include "hull/version.h"
 
+#include "hull/image.h"
+#include "hull/platform/windows.h"
+#include "hull/resource_table.h"
+
 #include "builtin_facilities.h"
+#include "change_args.h"
+#include "unsupported_commands.h"
 
 #include <algorithm>
 
@@ -39,6 +45,54 @@ Answer remove_listener(const ListenerArgs& args, Call& call) {
     return nlohmann::json(nullptr);
 }
 
+struct ExitArgs {
+    int code = 0;
+};
+
+Result<ExitArgs> read_exit(const Payload& payload, std::string_view command) {
+    args::Key key{command, "code"};
+    HULL_TRY(given, args::optional_value(payload, key));
+    if (!*given || (*given)->is_null())
+        return ExitArgs{};
+    if (!(*given)->is_number_integer() || (*given)->get<std::int64_t>() < -2147483647 - 1 ||
+        (*given)->get<std::int64_t>() > 2147483647)
+        return args::invalid(key, "expected an integer exit code, got " + args::describe(**given));
+    return ExitArgs{static_cast<int>((*given)->get<std::int64_t>())};
+}
+
+// Ends the application at once, with no exit request: the page asked for it.
+Answer exit_app(const ExitArgs& args, Call& call) {
+    call.platform.windows().end_loop(args.code);
+    return nlohmann::json(nullptr);
+}
+
+// The application's icon as an image resource of the calling web view; null when it has none.
+Answer default_window_icon(Call& call) {
+    const auto& icon = call.platform.app().default_window_icon;
+    if (!icon)
+        return nlohmann::json(nullptr);
+    HULL_TRY(id, call.platform.resources().add(call.platform.resources().owner(call.page.webview),
+                                               std::make_shared<Image>(*icon)));
+    return nlohmann::json(*id);
+}
+
+struct ThemeArgs {
+    std::optional<Theme> theme;
+};
+
+Result<ThemeArgs> read_theme(const Payload& payload, std::string_view command) {
+    HULL_TRY(theme, change_args::optional_theme(payload, {command, "value"}));
+    return ThemeArgs{*theme};
+}
+
+// Every window takes the theme.
+Answer set_app_theme(const ThemeArgs& args, Call& call) {
+    platform::Windows& windows = call.platform.windows();
+    for (const std::string& label : windows.window_labels())
+        HULL_CHECK(windows.change_window(label, platform::window_change::ThemeChange{args.theme}));
+    return nlohmann::json(nullptr);
+}
+
 // Name, version and identifier of the program, the platform's own version, the package type,
 // and listeners for application-level events.
 class AppFacility final : public Facility {
@@ -46,28 +100,33 @@ class AppFacility final : public Facility {
     std::string_view name() const override { return "app"; }
 
     CommandTable commands() const override {
-        return {
-            command("name", RunsOn::ui,
-                    [](Call& call) -> Answer {
-                        return nlohmann::json(call.platform.app().package.name);
-                    }),
-            command("version", RunsOn::ui,
-                    [](Call& call) -> Answer {
-                        return nlohmann::json(call.platform.app().package.version.to_string());
-                    }),
-            command("identifier", RunsOn::ui,
-                    [](Call& call) -> Answer {
-                        return nlohmann::json(call.platform.app().config.identifier);
-                    }),
-            command("hull_version", RunsOn::ui,
-                    [](Call&) -> Answer { return nlohmann::json(hull_version); }),
-            command("bundle_type", RunsOn::ui,
-                    [](Call&) -> Answer { return nlohmann::json(package_type()); }),
-            command("supports_multiple_windows", RunsOn::ui,
-                    [](Call&) -> Answer { return nlohmann::json(true); }),
-            command("register_listener", RunsOn::ui, read_listener, register_listener),
-            command("remove_listener", RunsOn::ui, read_listener, remove_listener),
-        };
+        return with_unsupported(
+            name(),
+            {
+                command("name", RunsOn::ui,
+                        [](Call& call) -> Answer {
+                            return nlohmann::json(call.platform.app().package.name);
+                        }),
+                command("version", RunsOn::ui,
+                        [](Call& call) -> Answer {
+                            return nlohmann::json(call.platform.app().package.version.to_string());
+                        }),
+                command("identifier", RunsOn::ui,
+                        [](Call& call) -> Answer {
+                            return nlohmann::json(call.platform.app().config.identifier);
+                        }),
+                command("hull_version", RunsOn::ui,
+                        [](Call&) -> Answer { return nlohmann::json(hull_version); }),
+                command("bundle_type", RunsOn::ui,
+                        [](Call&) -> Answer { return nlohmann::json(package_type()); }),
+                command("supports_multiple_windows", RunsOn::ui,
+                        [](Call&) -> Answer { return nlohmann::json(true); }),
+                command("register_listener", RunsOn::ui, read_listener, register_listener),
+                command("remove_listener", RunsOn::ui, read_listener, remove_listener),
+                command("exit", RunsOn::ui, read_exit, exit_app),
+                command("default_window_icon", RunsOn::ui, default_window_icon),
+                command("set_app_theme", RunsOn::ui, read_theme, set_app_theme),
+            });
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hull/platform/types.h"
+#include "hull/platform/window_change.h"
 #include "hull/result.h"
 
 #include <optional>
@@ -21,12 +22,19 @@ class Windows {
     virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
     // Maximises or restores a window that is resizable and maximizable; otherwise nothing.
     virtual void toggle_maximize(std::string_view label) = 0;
+    // Applies a page's change to a window; an error for an unknown label, or one the window
+    // cannot take now.
+    virtual Status change_window(std::string_view label, const WindowChange& change) = 0;
 
     virtual std::vector<WebviewInfo> webviews() const = 0;
     // The web view's area inside its window; none for an unknown label.
     virtual std::optional<Rect> webview_bounds(std::string_view label) const = 0;
     // Opens or closes the engine's inspector when the web view allows developer tools.
     virtual Status toggle_devtools(std::string_view label) = 0;
+    virtual Status change_webview(std::string_view label, const WebviewChange& change) = 0;
+
+    // Ends the event loop, which then returns `code`.
+    virtual void end_loop(int code) = 0;
 };
 
 } // namespace hull::platform

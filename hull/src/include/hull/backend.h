@@ -3,6 +3,7 @@
 #include "hull/app_context.h"
 #include "hull/bridge.h"
 #include "hull/event_hub.h"
+#include "hull/os.h"
 #include "hull/platform/desktop.h"
 #include "hull/platform/folders.h"
 #include "hull/platform/menus.h"
@@ -73,8 +74,5 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
 
 // Where the platform's own pages are served from on this operating system.
 AssetOrigin asset_origin();
-
-// The operating-system name the bridge script reports to the page.
-std::string_view os_name();
 
 } // namespace hull

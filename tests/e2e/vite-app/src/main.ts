@@ -4,10 +4,11 @@ import './style.css';
 import wasmUrl from './add.wasm?url';
 import pixelUrl from './pixel.png';
 import fontUrl from './face.ttf?url';
+import { runOpenedWindow, runWindowCases } from './window-cases';
 
 declare global {
   interface Window {
-    __HULL__?: { core: { invoke<T>(command: string, args?: object): Promise<T> } };
+    __HULL__?: any;
   }
 }
 
@@ -38,5 +39,11 @@ async function collect(): Promise<Record<string, unknown>> {
   return results;
 }
 
-collect().catch((error) => ({ name: 'vite', error: String(error) }))
-  .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }));
+const role = new URLSearchParams(location.search).get('role');
+if (role) {
+  runOpenedWindow(window.__HULL__, role);
+} else {
+  collect().catch((error) => ({ name: 'vite', error: String(error) }))
+    .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }))
+    .then(() => runWindowCases(window.__HULL__));
+}
