@@ -60,12 +60,18 @@ std::string html_escaped(std::string_view text) {
 }
 
 std::string offline_page(std::string_view product, std::string_view problem,
-                         std::string_view address, std::string_view detail) {
-    const std::array<std::pair<std::string_view, std::string>, 4> fields{{
+                         std::string_view address, std::string_view detail, Retrying retrying) {
+    bool by_itself = retrying == Retrying::by_itself;
+    std::string promise =
+        by_itself ? std::string(product) + " keeps trying and shows the page as soon as it answers."
+                  : "Retry loads it again.";
+    const std::array<std::pair<std::string_view, std::string>, 6> fields{{
         {"{{product}}", html_escaped(product)},
         {"{{problem}}", html_escaped(problem)},
         {"{{address}}", html_escaped(address)},
         {"{{detail}}", html_escaped(detail)},
+        {"{{promise}}", html_escaped(promise)},
+        {"{{retrying}}", by_itself ? "by-itself" : "on-request"},
     }};
     // One pass over the template, so that a value can never be read as a placeholder.
     std::string_view page = pages::offline;

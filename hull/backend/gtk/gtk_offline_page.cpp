@@ -13,15 +13,10 @@ namespace {
 constexpr const char* scheme = "hull-offline";
 constexpr const char* page_address = "hull-offline://page/?address=";
 
-struct Failure {
-    LoadProblem problem = LoadProblem::other;
-    std::string detail; // the engine's own account
-};
-
-// What a web view needs to show our page: the failures it met, by address.
+// What a web view needs to show our page: the page it shows for each address that failed.
 struct FailedLoads {
     std::string product;
-    std::map<std::string, Failure> failures;
+    std::map<std::string, std::string> pages;
 };
 
 FailedLoads* failed_loads_of(WebKitWebView* view) {
@@ -58,10 +53,10 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* addres
     auto* failed = static_cast<FailedLoads*>(data);
     if (!error || !address || not_a_failure(error) || g_str_has_prefix(address, page_address))
         return FALSE;
-    failed->failures[address] = Failure{problem_of(error), error->message};
-    std::unique_ptr<char, decltype(&g_free)> escaped(g_uri_escape_string(address, nullptr, FALSE),
-                                                     g_free);
-    webkit_web_view_load_uri(view, (std::string(page_address) + escaped.get()).c_str());
+    show_our_page(view, address,
+                  offline_page(failed->product,
+                               problem_sentence(problem_of(error), authority_of(address)), address,
+                               error->message));
     return TRUE;
 }
 
@@ -79,13 +74,11 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer) {
         return refuse(request);
     std::unique_ptr<char, decltype(&g_free)> address(
         g_uri_unescape_string(uri + std::string_view(page_address).size(), nullptr), g_free);
-    auto failure = address ? failed->failures.find(address.get()) : failed->failures.end();
-    if (failure == failed->failures.end())
+    auto found = address ? failed->pages.find(address.get()) : failed->pages.end();
+    if (found == failed->pages.end())
         return refuse(request);
 
-    std::string page = offline_page(
-        failed->product, problem_sentence(failure->second.problem, authority_of(failure->first)),
-        failure->first, failure->second.detail);
+    const std::string& page = found->second;
     gsize length = page.size();
     GInputStream* stream = g_memory_input_stream_new_from_data(g_memdup2(page.data(), length),
                                                                static_cast<gssize>(length), g_free);
@@ -101,6 +94,16 @@ void serve_offline_page(WebKitWebContext* context) {
     // Only pages of the scheme itself may open or show its pages; no site can.
     webkit_security_manager_register_uri_scheme_as_display_isolated(
         webkit_web_context_get_security_manager(context), scheme);
+}
+
+void show_our_page(WebKitWebView* view, const std::string& address, std::string html) {
+    FailedLoads* failed = failed_loads_of(view);
+    if (!failed)
+        return;
+    failed->pages[address] = std::move(html);
+    std::unique_ptr<char, decltype(&g_free)> escaped(
+        g_uri_escape_string(address.c_str(), nullptr, FALSE), g_free);
+    webkit_web_view_load_uri(view, (std::string(page_address) + escaped.get()).c_str());
 }
 
 void replace_failed_loads(WebKitWebView* view, std::string product) {
