@@ -45,9 +45,9 @@ void PageRecovery::process_ended(ProcessEnd end, const std::string& address) {
     last_crash_ = now;
     if (!again)
         return orders_.reload(address);
+    std::string problem = stopped_sentence(end, authority_of(address));
     orders_.show_failure(address,
-                         offline_page(product_, stopped_sentence(end, authority_of(address)),
-                                      address, "", Retrying::on_request));
+                         offline_page({product_, problem, address, "", Retrying::on_request}));
 }
 
 void PageRecovery::responsiveness_changed(bool responsive, const std::string& address) {

@@ -527,9 +527,13 @@ TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
         const char* detail = nullptr;
     } cases[] = {
         {COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT,
-         "The server at app.example:8443 is not answering.", "The connection was refused."},
-        {COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT, "The server at app.example:8443 is not answering.",
-         "The connection timed out."},
+         "The server at app.example:8443 refused the connection.", "The connection was refused."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT,
+         "The server at app.example:8443 did not answer in time.", "The connection timed out."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET,
+         "The connection to app.example:8443 was cut off before the page was complete."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE,
+         "The server at app.example:8443 is not answering."},
         {COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED,
          "The server app.example:8443 could not be found."},
         {COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED,
@@ -561,6 +565,18 @@ TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
             EXPECT_NE(shown.find(c.detail), std::string::npos) << c.status;
         }
     }
+
+    webview.shown.clear();
+    // Each failure in a row waits longer before asking again, until a load completes.
+    const std::wstring front = L"http://127.0.0.1:47813/";
+    for (const char* pause :
+         {"data-first-pause=\"1\"", "data-first-pause=\"2\"", "data-first-pause=\"4\""}) {
+        webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET);
+        EXPECT_NE(webview.shown.back().find(pause), std::string::npos) << pause;
+    }
+    webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+    webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET);
+    EXPECT_NE(webview.shown.back().find("data-first-pause=\"1\""), std::string::npos);
 
     webview.shown.clear();
     webview.load(++id, {L"about:blank"}, COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR);
