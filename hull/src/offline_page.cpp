@@ -41,6 +41,10 @@ std::string error_status_sentence(unsigned status, std::string_view reason,
            ") and no page.";
 }
 
+std::string waiting_sentence(std::string_view authority) {
+    return "Waiting for " + std::string(authority) + "…";
+}
+
 bool needs_our_error_page(unsigned status, std::size_t body_size) {
     return status >= 400 && body_size == 0;
 }

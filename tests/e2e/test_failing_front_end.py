@@ -1,6 +1,7 @@
 """A front-end server that fails in the ways servers do never leaves a blank window: an error
 status with no page of its own, and an answer cut short, show our page naming the cause, whose
-retries wait longer each time; a server's own error page is shown as it is."""
+retries wait longer each time; a late answer is waited for with a notice saying so; a server's
+own error page is shown as it is."""
 import socket
 import struct
 import threading
@@ -94,6 +95,28 @@ class AnswerCutShort(FailingFrontEnd):
     def test_our_page_says_the_connection_was_cut_off(self):
         self.assert_retries_wait_longer_each_time(
             f"The connection to {SITE} was cut off before the page was complete.")
+
+
+class LateAnswer(FailingFrontEnd):
+    late_s = 8
+
+    def answer(self, handler):
+        time.sleep(self.late_s)
+        body = (b"<!doctype html><p>late but here</p><script>fetch('/report', "
+                b"{method: 'POST', body: JSON.stringify({name: 'late-page'})})</script>")
+        handler.send(body, "text/html")
+
+    def test_the_window_says_what_it_waits_for_until_the_page_comes(self):
+        waiting = ("label", f"Waiting for {SITE}…")
+        accessible.wait_for(self.shell.process.pid, [waiting], timeout=self.late_s - 1)
+        self.site.report("late-page", timeout=20)
+        shown = accessible.wait_for(self.shell.process.pid, [("paragraph", "late but here")])
+        deadline = time.monotonic() + 5
+        while waiting in {(node.role, node.text or node.name) for node in shown}:
+            self.assertLess(time.monotonic(), deadline, "the notice stays")
+            time.sleep(0.2)
+            shown = accessible.nodes(self.shell.process.pid)
+        self.assertEqual(self.shell.close(), 0)
 
 
 class OwnErrorPage(FailingFrontEnd):

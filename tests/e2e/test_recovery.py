@@ -8,32 +8,11 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import FileManager, ShellTest, xwindow
+from harness import FileManager, ShellTest, web_processes, xwindow
 
 
 def resolved(value):
     return {"ok": True, "value": value}
-
-
-def web_processes(pid):
-    """The page processes among the descendants of `pid` (the engine names its own)."""
-    children = {}
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
-            name = (entry / "comm").read_text().strip()
-        except OSError:
-            continue
-        children.setdefault(int(fields[1]), []).append((int(entry.name), name))
-    found, waiting = [], [pid]
-    while waiting:
-        for child, name in children.get(waiting.pop(), []):
-            waiting.append(child)
-            if name.startswith("WebKitWebProces"):
-                found.append(child)
-    return found
 
 
 class Recovery(ShellTest):

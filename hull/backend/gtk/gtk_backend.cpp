@@ -7,6 +7,7 @@
 #include "gtk_close_guard.h"
 #include "gtk_desktop.h"
 #include "gtk_file_drops.h"
+#include "gtk_loading_notice.h"
 #include "gtk_menus.h"
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
@@ -283,6 +284,7 @@ class GtkBackend final : public Backend {
                 webkit_web_view_get_settings(view), TRUE);
         guard_close(GTK_WIDGET(window), view, popup);
         replace_failed_loads(view, product_);
+        show_slow_loads(view);
         recover_crashed_pages(view, product_,
                               [this, view](ProcessEnd end) { page_process_gone(view, end); });
         ask_site_prompts(view, product_);

@@ -26,6 +26,11 @@ std::string problem_sentence(LoadProblem problem, std::string_view authority);
 std::string error_status_sentence(unsigned status, std::string_view reason,
                                   std::string_view authority);
 
+// A top-frame load that has shown nothing for this long gets a notice that the window is
+// waiting for `waiting_sentence`'s server.
+inline constexpr std::chrono::seconds slow_load_notice{3};
+std::string waiting_sentence(std::string_view authority);
+
 // Whether the window shows our page in place of a top-frame answer with `status`: an error
 // with no body of its own. A server's own error page is shown as it is, as browsers do.
 bool needs_our_error_page(unsigned status, std::size_t body_size);
