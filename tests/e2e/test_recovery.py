@@ -8,7 +8,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import FileManager, ShellTest, web_processes, xwindow
+import accessible
+from harness import LOCAL_PORT, FileManager, ShellTest, web_processes, xwindow
 
 
 def resolved(value):
@@ -36,6 +37,8 @@ class Recovery(ShellTest):
 
 
 class CrashWhileIdle(Recovery):
+    shell_env = {"NO_AT_BRIDGE": "0"}  # the test reads the window as a screen reader would
+
     def test_the_page_comes_back_once_then_our_page_waits_for_retry(self):
         first = self.site.report("recovery:loaded")
         victim, killed = self.kill_page()
@@ -47,9 +50,14 @@ class CrashWhileIdle(Recovery):
 
         # A second crash soon after shows our page, which asks nothing by itself.
         self.kill_page()
+        accessible.wait_for(self.shell.process.pid, [
+            ("heading", "solvane cannot show its page"),
+            ("paragraph", f"The page at 127.0.0.1:{LOCAL_PORT} stopped unexpectedly."),
+            ("paragraph", "Retry loads it again."),
+            ("push button", "Retry"),
+        ])
         with self.assertRaises(AssertionError):
             self.site.report("recovery:loaded", timeout=4)
-        self.assertEqual(xwindow.title(self.shell.window()), "solvane")
         # Its Retry button has the focus; pressing it loads the page again.
         self.shell.press("Return")
         self.site.report("recovery:loaded", timeout=10)
