@@ -6,6 +6,8 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev nlohmann-json3-dev
        zlib1g-dev librsvg2-bin icoutils)
+# The pages' processes run in the engine's sandbox, which needs these at run time.
+sandbox=(bubblewrap xdg-dbus-proxy)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core
          fonts-dejavu-core ccache)
@@ -20,8 +22,8 @@ packaging_checks=(lintian desktop-file-utils appstream msitools iproute2)
 command -v npm >/dev/null || testing+=(nodejs npm)
 
 case "${1:-}" in
-  run) wanted=("${build[@]}" "${display[@]}") ;;
-  test) wanted=("${build[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}" "${packaging[@]}"
+  run) wanted=("${build[@]}" "${sandbox[@]}" "${display[@]}") ;;
+  test) wanted=("${build[@]}" "${sandbox[@]}" "${display[@]}" "${testing[@]}" "${windows[@]}" "${packaging[@]}"
               "${packaging_checks[@]}" "${fuzzing[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
   package) wanted=("${build[@]}" "${packaging[@]}") ;;

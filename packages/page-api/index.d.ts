@@ -87,6 +87,8 @@ export interface HullEventMap {
   'hull://window-close-requested': null;
   /** A window that has gone; to the pages of every other window. */
   'hull://window-destroyed': { label: string };
+  /** A web view's page process has gone; to the pages of every other web view. */
+  'hull://webview-crashed': {label: string; reason : 'crashed' | 'memory-limit' | 'ended'};
   /** To the pages of every window whose settings fix no theme. */
   'hull://window-theme-changed': Theme;
   'hull://window-scale-factor-changed': { scaleFactor: number; size: Size };

@@ -259,6 +259,27 @@ class Shell:
             shutil.rmtree(self.home, ignore_errors=True)
 
 
+def web_processes(pid):
+    """The page processes among the descendants of `pid` (the engine names its own)."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+            name = (entry / "comm").read_text().strip()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append((int(entry.name), name))
+    found, waiting = [], [pid]
+    while waiting:
+        for child, name in children.get(waiting.pop(), []):
+            waiting.append(child)
+            if name.startswith("WebKitWebProces"):
+                found.append(child)
+    return found
+
+
 class _RecordingService:
     """A stand-in desktop service on the session bus that logs each call as a JSON line."""
 

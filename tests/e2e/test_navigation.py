@@ -19,7 +19,7 @@ class UnreachableFrontEnd(ShellTest):
     def test_our_page_stands_in_until_the_front_end_answers_and_then_it_is_shown(self):
         shown = accessible.wait_for(self.shell.process.pid, [
             ("heading", "solvane cannot show its page"),
-            ("paragraph", f"The server at 127.0.0.1:{LOCAL_PORT} is not answering."),
+            ("paragraph", f"The server at 127.0.0.1:{LOCAL_PORT} refused the connection."),
             ("paragraph", "solvane keeps trying and shows the page as soon as it answers."),
             ("push button", "Retry"),
         ])
@@ -85,7 +85,7 @@ class DeadLink(ShellTest):
         front = self.site.report("front")
         self.shell.click(*front["dead"])
         accessible.wait_for(self.shell.process.pid, [
-            ("paragraph", "The server at 127.0.0.1:47815 is not answering."),
+            ("paragraph", "The server at 127.0.0.1:47815 refused the connection."),
             ("push button", "Retry"),
         ])
         self.shell.press("alt+Left")

@@ -62,6 +62,11 @@ class EdgeWebviewHost : public ::testing::Test {
             return std::optional<bool>(false);
         };
         setup.file_dragged = [this](const hull::FileDrag& drag) { drags_.push_back(drag); };
+        setup.ask_hung = [this](HWND window, const std::wstring& question,
+                                std::function<void(bool)> answer) {
+            hung_.push_back({window, hull::narrow(question), std::move(answer)});
+        };
+        setup.crashed = [this](std::string_view reason) { crashes_.emplace_back(reason); };
         return hull::create_webview_host(parent_, setup, runtime_->api());
     }
 
@@ -105,6 +110,14 @@ class EdgeWebviewHost : public ::testing::Test {
     std::shared_ptr<hull::SiteAnswers> site_prompts_ = std::make_shared<hull::SiteAnswers>();
     std::vector<std::pair<HWND, std::string>> questions_; // the sites' questions put to the user
     std::vector<hull::FileDrag> drags_; // the file drags the window heard of
+    // The questions about a hung page put to the user: over which window, the text, the answer.
+    struct HungQuestion {
+        HWND window;
+        std::string text;
+        std::function<void(bool)> answer;
+    };
+    std::vector<HungQuestion> hung_;
+    std::vector<std::string> crashes_; // the reasons the host gave for its page process going
 };
 
 // Runs the thread's messages, timers included, until `window` has gone or twice the time a page
@@ -513,9 +526,13 @@ TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
         const char* detail = nullptr;
     } cases[] = {
         {COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT,
-         "The server at app.example:8443 is not answering.", "The connection was refused."},
-        {COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT, "The server at app.example:8443 is not answering.",
-         "The connection timed out."},
+         "The server at app.example:8443 refused the connection.", "The connection was refused."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT,
+         "The server at app.example:8443 did not answer in time.", "The connection timed out."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET,
+         "The connection to app.example:8443 was cut off before the page was complete."},
+        {COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE,
+         "The server at app.example:8443 is not answering."},
         {COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED,
          "The server app.example:8443 could not be found."},
         {COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED,
@@ -549,11 +566,103 @@ TEST_F(EdgeWebviewHost, ShowsOurPageInPlaceOfATopFrameLoadThatFailed) {
     }
 
     webview.shown.clear();
+    // Each failure in a row waits longer before asking again, until a load completes.
+    const std::wstring front = L"http://127.0.0.1:47813/";
+    for (const char* pause :
+         {"data-first-pause=\"1\"", "data-first-pause=\"2\"", "data-first-pause=\"4\""}) {
+        webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET);
+        EXPECT_NE(webview.shown.back().find(pause), std::string::npos) << pause;
+    }
+    webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+    webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET);
+    EXPECT_NE(webview.shown.back().find("data-first-pause=\"1\""), std::string::npos);
+
+    webview.shown.clear();
     webview.load(++id, {L"about:blank"}, COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR);
     webview.load(++id, {L"data:text/html,x"}, COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR);
     doubles::NavigationCompletedArgs unseen(++id, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT);
     webview.navigation_completed.raise(&webview, &unseen);
     EXPECT_TRUE(webview.shown.empty());
+}
+
+TEST_F(EdgeWebviewHost, ACrashedPageLoadsAgainOnceAndNothingPendingReachesTheNextDocument) {
+    auto host = created();
+    auto& webview = runtime().webview;
+    FakeFrame& frame = frames_[0];
+    webview.create_frame(frame);
+    webview.post(app_page, page_call(1, L"held"));
+    frame.post(app_page, page_call(2, L"held in a frame"));
+    ASSERT_EQ(calls_.size(), 2u);
+    runtime().log.clear();
+
+    // A frame's own process, or a helper's, leaves the page as it is.
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED);
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED);
+    EXPECT_TRUE(runtime().log.empty());
+    EXPECT_TRUE(events_.webviews_ended.empty());
+
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    EXPECT_EQ(runtime().log, std::vector<std::string>{"navigate https://app.example/"});
+    EXPECT_EQ(events_.webviews_ended, std::vector<std::string>{"main"});
+    EXPECT_EQ(events_.pages_ended, std::vector<hull::PageRef>{page(1, 0)});
+    EXPECT_EQ(crashes_, std::vector<std::string>{"crashed"});
+    for (auto& call : calls_)
+        call.answer(true, "1");
+    run_posted();
+    host->deliver(page(0, 0), "null");
+    host->deliver(page(1, 0), "null");
+    EXPECT_TRUE(webview.received.empty()) << "the dead document's answers are dropped";
+    EXPECT_TRUE(frame.received.empty());
+
+    webview.load_new_document();
+    webview.post(app_page, page_call(1, L"after"));
+    calls_.back().answer(true, "2");
+    run_posted();
+    EXPECT_EQ(webview.received, std::vector<std::string>{reply(1, true, "2")});
+
+    // Soon after, a second crash shows our page, which waits for the user's Retry.
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+                         COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY);
+    EXPECT_EQ(runtime().log, std::vector<std::string>{"navigate https://app.example/"});
+    ASSERT_EQ(webview.shown.size(), 1u);
+    for (const char* text : {"The page at app.example used too much memory and was stopped.",
+                             "data-retrying=\"on-request\"", ">Retry</button>"})
+        EXPECT_NE(webview.shown[0].find(text), std::string::npos) << text;
+    EXPECT_EQ(crashes_, (std::vector<std::string>{"crashed", "memory-limit"}));
+}
+
+TEST_F(EdgeWebviewHost, AHungPageIsWaitedForOrReloadedAsTheUserChooses) {
+    auto host = created();
+    auto& webview = runtime().webview;
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+    EXPECT_TRUE(hung_.empty()) << "asked once the runtime's event is over";
+    run_posted();
+    ASSERT_EQ(hung_.size(), 1u);
+    EXPECT_EQ(hung_[0].window, parent_);
+    EXPECT_NE(hung_[0].text.find("app.example in Solvane <Test> is not responding"),
+              std::string::npos);
+    hung_[0].answer(false);
+    EXPECT_EQ(webview.reloads, 0);
+
+    webview.post(app_page, page_call(1, L"held"));
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+    run_posted();
+    ASSERT_EQ(hung_.size(), 2u) << "still hung: asked again";
+    hung_[1].answer(true);
+    EXPECT_EQ(webview.reloads, 1);
+    EXPECT_EQ(events_.webviews_ended, std::vector<std::string>{"main"});
+    EXPECT_EQ(crashes_, std::vector<std::string>{"ended"});
+    calls_[0].answer(true, "1");
+    run_posted();
+    EXPECT_TRUE(webview.received.empty()) << "the hung document's answer is dropped";
+
+    // A question the page's crash made pointless changes nothing when answered.
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+    run_posted();
+    ASSERT_EQ(hung_.size(), 3u);
+    webview.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    hung_[2].answer(true);
+    EXPECT_EQ(webview.reloads, 1);
 }
 
 // A page without an unload handler lets itself go at once: the navigation away is stopped and

@@ -187,6 +187,7 @@ HRESULT FakeWebview::AddScriptToExecuteOnDocumentCreated(
 
 HRESULT FakeWebview::Navigate(LPCWSTR address) {
     runtime_.log.push_back("navigate " + hull::narrow(address));
+    source_ = address;
     if (SUCCEEDED(navigate_result))
         leave_page(address);
     return navigate_result;
@@ -252,6 +253,16 @@ HRESULT FakeController::get_CoreWebView2(ICoreWebView2** value) {
     return S_OK;
 }
 
+HRESULT FakeWebview::get_Source(LPWSTR* value) {
+    *value = copy_out(source_);
+    return S_OK;
+}
+
+HRESULT FakeWebview::Reload() {
+    ++reloads;
+    return S_OK;
+}
+
 HRESULT FakeWebview::get_DocumentTitle(LPWSTR* value) {
     *value = copy_out(title_);
     return S_OK;
@@ -263,7 +274,7 @@ bool FakeWebview::released() const {
            title_changed.size() == 0 && close_requested.size() == 0 &&
            navigation_starting.size() == 0 && navigation_completed.size() == 0 &&
            dialogs.size() == 0 && permission_requested.size() == 0 &&
-           download_starting.size() == 0;
+           download_starting.size() == 0 && process_failed.size() == 0;
 }
 
 void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,

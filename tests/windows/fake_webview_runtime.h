@@ -431,6 +431,27 @@ class NavigationCompletedArgs final : public ICoreWebView2NavigationCompletedEve
     COREWEBVIEW2_WEB_ERROR_STATUS status_;
 };
 
+// A process of the web view's that failed, and why.
+class ProcessFailedArgs final : public ICoreWebView2ProcessFailedEventArgs2Double {
+  public:
+    ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                      COREWEBVIEW2_PROCESS_FAILED_REASON reason)
+        : kind_(kind), reason_(reason) {}
+    HRESULT STDMETHODCALLTYPE
+    get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
+        *value = kind_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* value) override {
+        *value = reason_;
+        return S_OK;
+    }
+
+  private:
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+    COREWEBVIEW2_PROCESS_FAILED_REASON reason_;
+};
+
 // A page's request for a permission; the runtime's own prompt would follow if it were left in
 // its default state.
 class PermissionArgs final : public ICoreWebView2PermissionRequestedEventArgs3Double {
@@ -586,6 +607,15 @@ class FakeWebview final : public ICoreWebView2_4Double {
         ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR address) override;
     HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) override;
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE Reload() override;
+    HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                                EventRegistrationToken* token) override {
+        return process_failed.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) override {
+        return process_failed.remove(token);
+    }
     HRESULT STDMETHODCALLTYPE
     add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
                            EventRegistrationToken* token) override {
@@ -717,6 +747,13 @@ class FakeWebview final : public ICoreWebView2_4Double {
     void start_download(DownloadStartingArgs& download) {
         download_starting.raise(this, &download);
     }
+    // One of the web view's processes failed.
+    void fail_process(
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+        COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED) {
+        ProcessFailedArgs args(kind, reason);
+        process_failed.raise(this, &args);
+    }
     // The top frame loads `address`, through each redirection in turn, and ends with `status`
     // (UNKNOWN: it loaded).
     void load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -747,6 +784,8 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2ScriptDialogOpeningEventHandler> dialogs;
     EventSlot<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
     EventSlot<ICoreWebView2DownloadStartingEventHandler> download_starting;
+    EventSlot<ICoreWebView2ProcessFailedEventHandler> process_failed;
+    int reloads = 0;
 
     // No subscription and no reference left.
     bool released() const;
@@ -756,6 +795,7 @@ class FakeWebview final : public ICoreWebView2_4Double {
 
     FakeRuntime& runtime_;
     std::wstring title_;
+    std::wstring source_; // the address last navigated to
     bool script_pending_ = false;
     UINT64 last_navigation_ = 0;
 };

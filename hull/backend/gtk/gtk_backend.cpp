@@ -8,10 +8,12 @@
 #include "gtk_close_guard.h"
 #include "gtk_desktop.h"
 #include "gtk_file_drops.h"
+#include "gtk_loading_notice.h"
 #include "gtk_menus.h"
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
+#include "gtk_page_recovery.h"
 #include "gtk_site_prompts.h"
 #include "gtk_popups.h"
 #include "linux_folders.h"
@@ -38,7 +40,9 @@ namespace {
 
 // One window and the web view filling it.
 struct WindowRecord {
-    std::uint64_t id = 0; // tells a live web view from a new one at a reused address
+    // Tells a live web view from a new one at a reused address, and its page process from the
+    // one before it: a reply carries the id its call came with.
+    std::uint64_t id = 0;
     // Its own, made from the configuration's or a popup's, and kept in step with the page's
     // changes.
     std::unique_ptr<WindowSettings> settings;
@@ -307,11 +311,30 @@ class GtkBackend final : public Backend {
                 webkit_web_view_get_settings(view), TRUE);
         guard_close(GTK_WIDGET(window), view, popup);
         replace_failed_loads(view, product_);
+        show_slow_loads(view);
+        recover_crashed_pages(view, product_,
+                              [this, view](ProcessEnd end) { page_process_gone(view, end); });
         ask_site_prompts(view, product_);
         allow_popups(view, product_,
                      [this](WebKitWebView* opener, GtkWidget* window, WebKitWebView* popup) {
                          return adopt_popup(opener, GTK_WINDOW(window), popup);
                      });
+    }
+
+    // Every document of the process has gone: what was still on its way to them is dropped
+    // here, never sent (a message to a web view without a process would start an empty one),
+    // and the replies still to come find a new id.
+    void page_process_gone(WebKitWebView* view, ProcessEnd end) {
+        WindowRecord* record = record_of(view);
+        if (!record)
+            return;
+        record->id = ++last_id_;
+        if (record->outbox_source)
+            g_source_remove(std::exchange(record->outbox_source, 0));
+        record->outbox = page_channel::Outbox();
+        std::string webview = record->webview_label;
+        events_.webview_pages_ended(webview);
+        events_.platform_events().webview_crashed(webview, process_end_name(end));
     }
 
     // A popup's window is a child of its opener's, under a label of its own: never "main", so

@@ -23,4 +23,8 @@ void serve_offline_page(WebKitWebContext* context);
 // Shows our page in `view` whenever a load fails; `product` names the program on it.
 void replace_failed_loads(WebKitWebView* view, std::string product);
 
+// Shows `html`, a page of ours, in `view` in place of the page at `address`, from our scheme.
+// `view` must be one that `replace_failed_loads` was given.
+void show_our_page(WebKitWebView* view, const std::string& address, std::string html);
+
 } // namespace hull

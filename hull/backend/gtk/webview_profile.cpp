@@ -4,6 +4,7 @@
 #include "gtk_offline_page.h"
 #include "gtk_site_prompts.h"
 #include "web_extension_directory.h"
+#include "web_sandbox.h"
 
 #include "hull/profile_files.h"
 
@@ -72,9 +73,11 @@ void keep_cookies(WebKitWebsiteDataManager* data, const std::string& data_folder
 } // namespace
 
 WebKitWebContext* WebviewProfile::new_context(WebKitWebsiteDataManager* data,
-                                              std::optional<std::string> data_folder) {
+                                              std::optional<std::string> data_folder,
+                                              bool sandboxed) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    webkit_web_context_set_sandbox_enabled(context, sandboxed);
     if (std::string extensions = web_extension_directory(); !extensions.empty())
         webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     serve_assets(context, assets_);
@@ -93,10 +96,11 @@ WebviewProfile::~WebviewProfile() {
 
 Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& settings,
                                                       const std::string& identifier) {
+    HULL_TRY(sandboxed, web_sandbox_wanted());
     if (settings.incognito) {
         WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
         apply_proxy(data, settings.proxy_url);
-        WebKitWebContext* context = new_context(data, std::nullopt);
+        WebKitWebContext* context = new_context(data, std::nullopt, *sandboxed);
         contexts_.emplace("incognito:" + std::to_string(contexts_.size()), context);
         return context;
     }
@@ -123,7 +127,7 @@ Result<WebKitWebContext*> WebviewProfile::context_for(const WindowSettings& sett
                      "base-cache-directory", cache_folder.c_str(), nullptr));
     apply_proxy(data, settings.proxy_url);
     keep_cookies(data, data_folder);
-    WebKitWebContext* context = new_context(data, data_folder);
+    WebKitWebContext* context = new_context(data, data_folder, *sandboxed);
     contexts_.emplace(key, context);
     return context;
 }

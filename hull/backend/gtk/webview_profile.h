@@ -36,7 +36,7 @@ class WebviewProfile {
   private:
     // `data_folder` holds the profile's files; none for a private context.
     WebKitWebContext* new_context(WebKitWebsiteDataManager* data,
-                                  std::optional<std::string> data_folder);
+                                  std::optional<std::string> data_folder, bool sandboxed);
 
     AssetServer assets_;
     std::string application_;

@@ -19,6 +19,7 @@
 #include "subscriptions.h"
 #include "win32_downloads.h"
 #include "win32_file_drops.h"
+#include "win32_page_recovery.h"
 #include "win32_scripts.h"
 #include "win32_site_prompts.h"
 
@@ -330,6 +331,13 @@ class Session final : public std::enable_shared_from_this<Session> {
                             self->adopt_frame(args);
                     })),
             replace_failed_loads(webview_, subscriptions_, setup_.product),
+            recover_crashed_pages(webview_, subscriptions_,
+                                  PageRecoverySetup{parent_, setup_.product,
+                                                    [weak](ProcessEnd end) {
+                                                        if (auto self = weak.lock())
+                                                            self->page_process_gone(end);
+                                                    },
+                                                    setup_.ask_hung, setup_.later}),
             close_guard_->follow(subscriptions_),
             ask_site_prompts(webview_, subscriptions_,
                              SitePromptsSetup{parent_, setup_.site_answers, setup_.site_grants,
@@ -517,6 +525,19 @@ class Session final : public std::enable_shared_from_this<Session> {
     void top_document_changed() {
         ++top_document_;
         setup_.events->webview_pages_ended(label_);
+    }
+
+    // Every document of the page's process has gone with it, its frames' too: a reply or message
+    // still on its way to one of them finds no document, and the next top document gets a new
+    // number when it starts.
+    void page_process_gone(ProcessEnd end) {
+        ++top_document_;
+        auto frames = std::exchange(frames_, {});
+        for (const auto& [id, frame] : frames)
+            setup_.events->page_ended(PageRef{label_, id, frame.document});
+        setup_.events->webview_pages_ended(label_);
+        if (setup_.crashed)
+            setup_.crashed(process_end_name(end));
     }
 
     void frame_document_changed(std::uint64_t frame) {

@@ -17,6 +17,7 @@ namespace {
 struct Loads {
     std::string product;
     std::map<UINT64, std::string> addresses;
+    LoadAttempts attempts;
 };
 
 // Our own page, and what a page of ours opens, are never replaced: a failure there would only
@@ -44,15 +45,19 @@ void on_completed(Loads& loads, ICoreWebView2& webview,
     loads.addresses.erase(found);
     BOOL succeeded = TRUE;
     COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-    if (FAILED(args.get_IsSuccess(&succeeded)) || succeeded ||
-        FAILED(args.get_WebErrorStatus(&status)) || !replaceable(address))
+    if (FAILED(args.get_IsSuccess(&succeeded)) || !replaceable(address))
+        return;
+    if (succeeded)
+        return loads.attempts.loaded(address);
+    if (FAILED(args.get_WebErrorStatus(&status)))
         return;
     auto failure = load_failure(status);
     if (!failure)
         return;
+    std::string problem = problem_sentence(failure->problem, authority_of(address));
     std::string page =
-        offline_page(loads.product, problem_sentence(failure->problem, authority_of(address)),
-                     address, failure->detail);
+        offline_page({loads.product, problem, address, failure->detail, Retrying::by_itself,
+                      retry_pause(loads.attempts.failed(address))});
     webview.NavigateToString(widen(page).c_str());
 }
 
@@ -73,13 +78,13 @@ std::optional<LoadFailure> load_failure(COREWEBVIEW2_WEB_ERROR_STATUS status) {
     case COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE:
         return LoadFailure{LoadProblem::not_answering, "The server could not be reached."};
     case COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT:
-        return LoadFailure{LoadProblem::not_answering, "The connection timed out."};
+        return LoadFailure{LoadProblem::timed_out, "The connection timed out."};
     case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED:
-        return LoadFailure{LoadProblem::not_answering, "The connection was aborted."};
+        return LoadFailure{LoadProblem::cut_off, "The connection was aborted."};
     case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET:
-        return LoadFailure{LoadProblem::not_answering, "The connection was reset."};
+        return LoadFailure{LoadProblem::cut_off, "The connection was reset."};
     case COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT:
-        return LoadFailure{LoadProblem::not_answering, "The connection was refused."};
+        return LoadFailure{LoadProblem::refused, "The connection was refused."};
     case COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED:
         return LoadFailure{LoadProblem::offline, "The network connection was lost."};
     case COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED:
@@ -98,7 +103,7 @@ std::optional<LoadFailure> load_failure(COREWEBVIEW2_WEB_ERROR_STATUS status) {
 
 HRESULT replace_failed_loads(const ComRef<ICoreWebView2>& webview, Subscriptions& subscriptions,
                              std::string product) {
-    auto loads = std::make_shared<Loads>(Loads{std::move(product), {}});
+    auto loads = std::make_shared<Loads>(Loads{std::move(product), {}, {}});
     HRESULT started = subscriptions.add(
         webview, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
         make_handler<ICoreWebView2NavigationStartingEventHandler>(

@@ -50,6 +50,8 @@ HULL_INTERFACE_ID(ICoreWebView2BytesReceivedChangedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2StateChangedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2WebMessageReceivedEventArgs2)
 HULL_INTERFACE_ID(ICoreWebView2File)
+HULL_INTERFACE_ID(ICoreWebView2ProcessFailedEventHandler)
+HULL_INTERFACE_ID(ICoreWebView2ProcessFailedEventArgs2)
 
 } // namespace hull
 

@@ -8,6 +8,7 @@
 #include "close_guard.h"
 #include "webview_loader.h"
 #include "win32_downloads.h"
+#include "win32_page_recovery.h"
 #include "win32_site_prompts.h"
 
 #include <windows.h>
@@ -68,6 +69,10 @@ struct WebviewHostSetup {
     AskSite ask_site = ask_in_dialog;
     // Where the web view's downloads are saved, and who hears how each goes.
     DownloadSaving downloads = {};
+    // Asks the user whether to wait for a page that stopped answering, or reload it.
+    HungQuestion ask_hung = ask_wait_or_reload;
+    // Hears that the page's process has gone, with the reason's name, once its documents have.
+    std::function<void(std::string_view reason)> crashed = {};
     // Hears of the files dragged over the window and dropped there, when it takes file drops.
     std::function<void(const FileDrag&)> file_dragged = {};
 };

@@ -304,6 +304,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
                           [this](const std::string& name) {
                               notice_(product_name(), download_complete_notice, name);
                           }};
+        host.crashed = [this, label = settings.label](std::string_view reason) {
+            platform_events().webview_crashed(label, reason);
+        };
         host.file_dragged = [this, label = settings.label](const FileDrag& drag) {
             platform_events().file_drag(label, drag);
         };

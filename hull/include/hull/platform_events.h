@@ -49,6 +49,8 @@ inline constexpr std::string_view download_failed_event = "hull://download-faile
 inline constexpr std::string_view app_theme_changed_event = "hull://app-theme-changed";
 inline constexpr std::string_view app_exit_requested_event = "hull://app-exit-requested";
 
+inline constexpr std::string_view webview_crashed_event = "hull://webview-crashed";
+
 inline constexpr std::string_view menu_item_activated_event = "hull://menu-item-activated";
 
 // Files dragged from outside over a web view. `paths` is known from `enter` on and carried by
@@ -114,6 +116,10 @@ class PlatformEvents {
     void file_drag(std::string_view window, const FileDrag& drag);
     // The download's page hears of it; a download that no page of ours started tells every page.
     void download_changed(std::optional<std::string_view> webview, const DownloadProgress& state);
+
+    // A web view's page process has gone, for `reason` ("crashed", "memory-limit", "ended");
+    // its own pages went with it, so the pages of the other web views hear it.
+    void webview_crashed(std::string_view webview, std::string_view reason);
 
     // The event loop has ended: closing the remaining windows asks nothing more.
     void loop_ended() { loop_ended_ = true; }

@@ -88,6 +88,10 @@ bool PlatformEvents::window_destroyed(std::string_view window) {
     return !loop_ended_ && windows_.window_labels().empty() && exit_requested_();
 }
 
+void PlatformEvents::webview_crashed(std::string_view webview, std::string_view reason) {
+    emit_(webview_crashed_event, EventTarget::any(), {{"label", webview}, {"reason", reason}});
+}
+
 void PlatformEvents::menu_item_activated(std::string_view window, ResourceId id) {
     std::shared_ptr<MenuNode> item = menus_.shown_item(window, id);
     // Otherwise a context menu's item, which a page of the window still has.
