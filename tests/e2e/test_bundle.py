@@ -1,6 +1,6 @@
 """A front end that ships inside the program: served from the asset origin with no server at the
 front-end address, every kind of file with its type, the configured policy enforced, the bridge
-open to it as a local page."""
+open to it as a local page, and the storage the engine grants a page there."""
 import os
 import unittest
 
@@ -41,6 +41,10 @@ class Bundle(ShellTest):
         for path in ["missing.js", "lib/", "lib%2f..%2fstyle.css", "a%00b"]:
             with self.subTest(path=path):
                 self.assertEqual(files[path]["status"], 404)
+        storage = report["storage"]
+        self.assertEqual((storage["local"], storage["indexed"], storage["cookie"]), ("local", "indexed", ""))
+        self.assertIn("HTTP or HTTPS", storage["serviceWorker"])
+        self.assertIn("not HTTP/HTTPS", storage["cache"])
         part = report["part"]
         self.assertEqual((part["status"], part["range"], part["bytes"]), (206, "bytes 1-3/74", 3))
         self.assertEqual(shell.close(), 0)
