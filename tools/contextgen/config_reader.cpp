@@ -5,6 +5,8 @@
 #include "hull/app_context.h"
 #include "hull/url.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -309,9 +311,16 @@ std::string emit_packaging(const Node& packaging) {
                 "    config.packaging.webview_install_mode = " + emit_install_mode(*mode) + ";\n";
     }
     if (auto linux_section = packaging.find("linux")) {
-        linux_section->allow_only({"rpmRelease"});
+        linux_section->allow_only({"rpmRelease", "categories"});
         if (auto release = linux_section->find("rpmRelease"))
             release->string();
+        if (auto categories = linux_section->find("categories"))
+            for (const std::string& category : categories->strings())
+                if (category.empty() || !std::all_of(category.begin(), category.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                    }))
+                    categories->fail("expected desktop-entry category names (letters, digits "
+                                     "and -), such as Utility or Development");
     }
     if (auto mac = packaging.find("macOS")) {
         mac->allow_only({"minimumSystemVersion", "diskImage"});

@@ -438,12 +438,21 @@ std::string program_name(const AppContext& context) {
     return name;
 }
 
+// The engine names the application in the desktop's notifications (their desktop-entry hint)
+// after the default application's identifier, and makes a name up without one. Nothing is
+// registered on the bus: the object only carries the identifier, for the process's lifetime.
+void name_application(const std::string& identifier) {
+    if (g_application_id_is_valid(identifier.c_str()))
+        g_application_set_default(g_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+}
+
 } // namespace
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
     if (!on_first_thread())
         fatal("the event loop must be created on the main thread");
     g_set_prgname(program_name(context).c_str());
+    name_application(context.config.identifier);
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"failed to initialise GTK: no display"};
     if (context.default_window_icon)
