@@ -6,7 +6,7 @@
 # there is picked up by the next build.
 function(solvane_add_context target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "UNOPTIMISED" "CONFIG;MODE;FRONTEND_URL" "OUTPUTS;ARGUMENTS;DEPENDS")
-  set(capability ${PROJECT_SOURCE_DIR}/config/capabilities/default.json)
+  set(capability ${SOLVANE_CAPABILITY})
   file(GLOB catalogues CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/hull/permissions/*.json
     ${PROJECT_SOURCE_DIR}/opener/permissions/*.json)

@@ -85,6 +85,7 @@ def build_renamed_deb():
     text = renamed_configuration()
     if not config.exists() or config.read_text() != text:
         config.write_text(text)
+    shutil.copytree(ROOT / "config" / "capabilities", RENAMED_BUILD / "capabilities", dirs_exist_ok=True)
     icon = RENAMED_BUILD / ICON
     if not icon.exists():
         icon.write_bytes(solid_png(512, (200, 60, 30, 255)))
