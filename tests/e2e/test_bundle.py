@@ -65,6 +65,8 @@ class Bundle(ShellTest):
         self.assertEqual(types, {"html": (200, "text/html"), "js": (200, "text/javascript"),
                                  "css": (200, "text/css"), "ttf": (200, "font/ttf"),
                                  "wasm": (200, "application/wasm"), "png": (200, "image/png")})
+        # Its configuration sends a plain link to another origin to the browser.
+        self.assertEqual(shell.opened(1), ["https://example.org/away"])
         self.assertEqual(shell.close(), 0)
 
 

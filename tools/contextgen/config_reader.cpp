@@ -205,11 +205,11 @@ std::string emit_window(const Node& window) {
     return code + "        config.app.windows.push_back(std::move(window));\n    }\n";
 }
 
-// The policy and headers of the bundled front end's answers are compiled in; the other keys are
-// checked so that a mistake is found, and have no effect.
+// The policy and headers of the bundled front end's answers and the link rule are compiled in;
+// the other keys are checked so that a mistake is found, and have no effect.
 std::string emit_security(const Node& security) {
     security.allow_only({"csp", "devCsp", "headers", "capabilities", "assetProtocol", "pattern",
-                         "freezePrototype"});
+                         "freezePrototype", "externalLinks"});
     std::string code;
     if (auto value = security.find("csp"); value && !value->json().is_null())
         code += "    config.app.security.csp = " + literal(value->string()) + ";\n";
@@ -219,6 +219,13 @@ std::string emit_security(const Node& security) {
         for (const auto& [name, value] : headers->members())
             code += "    config.app.security.headers.emplace(" + literal(name) + ", " +
                     literal(value.string()) + ");\n";
+    if (auto links = security.find("externalLinks")) {
+        std::string value = links->string();
+        if (value == "browser")
+            code += "    config.app.security.external_links_to_browser = true;\n";
+        else if (value != "window")
+            links->fail("expected \"window\" or \"browser\"");
+    }
     if (auto list = security.find("capabilities"))
         list->strings();
     if (auto assets = security.find("assetProtocol")) {

@@ -14,10 +14,13 @@
 
 namespace hull {
 
-// What the bundled front end's answers carry.
+// What the bundled front end's answers carry, and where its links go.
 struct SecuritySettings {
     std::optional<std::string> csp;             // with every page
     std::map<std::string, std::string> headers; // with every answer
+    // Every link to another origin opens in the browser, not only those that ask for a new
+    // window.
+    bool external_links_to_browser = false;
 };
 
 struct AppSection {
