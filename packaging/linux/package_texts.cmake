@@ -97,9 +97,10 @@ function(escape_desktop_entry text variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The day the source was last changed: SOURCE_DATE_EPOCH when the build sets it, else the last
-# commit of the repository the configuration lives in, else the configuration file's own date.
-function(source_date variable)
+# The day the source was last changed, as a date, a year and a changelog's date:
+# SOURCE_DATE_EPOCH when the build sets it, else the last commit of the repository the
+# configuration lives in, else the configuration file's own date.
+function(source_dates date_variable year_variable changelog_variable)
   set(epoch "$ENV{SOURCE_DATE_EPOCH}")
   if(NOT epoch)
     get_filename_component(folder "${SOLVANE_CONFIG}" DIRECTORY)
@@ -115,5 +116,30 @@ function(source_date variable)
   if(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH `${epoch}` is not a number of seconds")
   endif()
-  set(${variable} ${epoch} PARENT_SCOPE)
+  set(formats "+%F" "+%Y" "-R")
+  foreach(variable format IN ZIP_LISTS ARGV formats)
+    execute_process(COMMAND date -u ${format} -d @${epoch} OUTPUT_VARIABLE stamp
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(${variable} "${stamp}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# The desktop entry's categories from `packaging.linux.categories` (the generator has checked
+# the names), `Utility` when it is absent.
+function(desktop_categories config variable)
+  string(JSON list ERROR_VARIABLE absent GET "${config}" packaging linux categories)
+  if(absent)
+    set(${variable} "Utility;" PARENT_SCOPE)
+    return()
+  endif()
+  set(categories "")
+  string(JSON count LENGTH "${list}")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      string(JSON category GET "${list}" ${index})
+      string(APPEND categories "${category};")
+    endforeach()
+  endif()
+  set(${variable} "${categories}" PARENT_SCOPE)
 endfunction()
