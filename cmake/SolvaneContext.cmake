@@ -2,12 +2,13 @@
 #                     [CAPABILITY FILE] [OUTPUTS FILE...] [ARGUMENTS ARG...] [DEPENDS FILE...]
 #                     [UNOPTIMISED])
 # A static library holding the application context generated from a configuration file, a
-# capability (solvane's default one unless CAPABILITY names another), the permission catalogues and, when the configuration names a front-end
-# folder, every file in it. The generator lists the folder's files as dependencies, so an edit
-# there is picked up by the next build.
+# capability (the one beside the configuration unless CAPABILITY names another), the permission
+# catalogues and, when the configuration names a front-end folder, every file in it. The
+# generator lists the folder's files as dependencies, so an edit there is picked up by the next
+# build.
 function(solvane_add_context target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "UNOPTIMISED" "CONFIG;MODE;FRONTEND_URL;CAPABILITY" "OUTPUTS;ARGUMENTS;DEPENDS")
-  set(capability ${PROJECT_SOURCE_DIR}/config/capabilities/default.json)
+  set(capability ${SOLVANE_CAPABILITY})
   if(arg_CAPABILITY)
     set(capability ${arg_CAPABILITY})
   endif()

@@ -1,7 +1,8 @@
 # The product's identity, read from the configuration file at configure time, so that the file
 # is the one place it is written. An edit to the file reconfigures the build.
 #
-# Sets SOLVANE_PRODUCT_NAME, SOLVANE_VERSION, SOLVANE_IDENTIFIER, SOLVANE_PACKAGE_NAME,
+# Sets SOLVANE_CAPABILITY (capabilities/default.json beside the configuration),
+# SOLVANE_PRODUCT_NAME, SOLVANE_VERSION, SOLVANE_IDENTIFIER, SOLVANE_PACKAGE_NAME,
 # SOLVANE_PACKAGE_DESCRIPTION, SOLVANE_PACKAGE_AUTHORS and SOLVANE_MAIN_BINARY_NAME (the
 # configuration's `mainBinaryName`, or else the product name in lower case), which names the
 # executable, its install folders, its documents and its packages.
@@ -12,6 +13,13 @@ if(NOT EXISTS "${SOLVANE_CONFIG}")
   message(FATAL_ERROR "The configuration file ${SOLVANE_CONFIG} does not exist")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${SOLVANE_CONFIG}")
+# The grants live beside the configuration, so that an application's folder holds both.
+get_filename_component(config_folder "${SOLVANE_CONFIG}" DIRECTORY)
+set(SOLVANE_CAPABILITY "${config_folder}/capabilities/default.json")
+if(NOT EXISTS "${SOLVANE_CAPABILITY}")
+  message(FATAL_ERROR "The capability file ${SOLVANE_CAPABILITY} (beside the configuration "
+                      "file, in capabilities/) does not exist")
+endif()
 file(READ "${SOLVANE_CONFIG}" SOLVANE_CONFIG_TEXT)
 
 # A required text value of the configuration, with a message naming the file and the key.

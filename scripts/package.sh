@@ -1,53 +1,69 @@
 #!/usr/bin/env bash
-# Builds every installable package in one run, the Linux and the Windows builds side by side:
-# <name>_<version>_amd64.deb and <name>-<version>-1.x86_64.rpm (named by the configuration,
-# solvane and 0.1.0 as shipped; docs/packaging.md) in build-package/ (or $SOLVANE_PACKAGE_BUILD),
-# and the NSIS installer and the MSI in build-windows/, which needs the .NET SDK; without it the
-# Windows part is skipped, and said so. Extra arguments go to both builds' CMake configure steps.
+# Builds the installable packages, with a line per step and its time: first the Linux ones,
+# <name>_<version>_amd64.deb and <name>-<version>-1.x86_64.rpm (named by the configuration;
+# docs/packaging.md), in the build folder; then, when asked with --windows, the NSIS installer
+# and the MSI in the build folder's Windows twin (<build folder>-windows), which needs the .NET
+# SDK. Only what ships is built: no tests, unless the extra CMake arguments ask for them.
+# Usage: scripts/package.sh [--config FILE] [--jobs N] [--windows] [CMAKE ARGUMENT...]
+#   --config FILE  the application's configuration (default: config/solvane.conf.json); the
+#                  build folder is build-package/ beside it (this checkout's for solvane's own),
+#                  or $SOLVANE_PACKAGE_BUILD
+#   --jobs N       compile jobs (default: every core)
+#   --windows      also the Windows installers
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SOLVANE_PACKAGE_BUILD:-$root/build-package}
-"$root/scripts/install-deps.sh" package
+config="$root/config/solvane.conf.json"
+jobs=$(nproc)
 windows=false
-if command -v dotnet >/dev/null; then
-  windows=true
-  "$root/scripts/install-deps.sh" windows
+cmake_arguments=()
+while (($#)); do
+  case "$1" in
+    --config) config=$(realpath "${2:?--config needs a file}"); shift 2 ;;
+    --jobs) jobs=${2:?--jobs needs a number}; shift 2 ;;
+    --windows) windows=true; shift ;;
+    *) cmake_arguments+=("$1"); shift ;;
+  esac
+done
+if [[ ! "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "package.sh: --jobs takes a positive number, not \`$jobs\`" >&2
+  exit 2
 fi
+default_build="$(dirname "$config")/build-package"
+[[ "$config" == "$root/config/solvane.conf.json" ]] && default_build="$root/build-package"
+build=${SOLVANE_PACKAGE_BUILD:-$default_build}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+"$root/scripts/install-deps.sh" package
 
-linux_packages() {
-  cmake -S "$root" -B "$build" -G Ninja -DSOLVANE_BUILD_TESTS=OFF "$@" >/dev/null
-  cmake --build "$build"
-  (cd "$build" && cpack)
-}
-windows_installers() {
-  "$root/scripts/build-windows.sh" "$@"
-  cmake --build "$root/build-windows" --target installers
-}
-
-# Each build's output goes to its own log, shown whole when that build fails.
+# Runs one step with its output in a log, shown whole when the step fails.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-linux_packages "$@" >"$logs/linux" 2>&1 &
-linux=$!
-if $windows; then
-  windows_installers "$@" >"$logs/windows" 2>&1 &
-  windows_build=$!
-fi
-
-failed=0
-if wait "$linux"; then
-  grep -h "CPack: - package: .* generated" "$logs/linux" || true
-else
-  echo "package.sh: the Linux packages failed:" >&2; cat "$logs/linux" >&2; failed=1
-fi
-if $windows; then
-  if wait "$windows_build"; then
-    grep -h -- "-- Installers: " "$logs/windows" || true
-  else
-    echo "package.sh: the Windows installers failed:" >&2; cat "$logs/windows" >&2; failed=1
+step() {
+  local title=$1 started=$SECONDS log="$logs/$((++steps))"
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    echo "package.sh: $title failed after $((SECONDS - started)) s:" >&2
+    cat "$log" >&2
+    exit 1
   fi
+  echo "package.sh: $title: $((SECONDS - started)) s"
+  grep -h -e "CPack: - package: .* generated" -e "-- Installers: " "$log" || true
+}
+steps=0
+cmake_with_config=(-DSOLVANE_CONFIG="$config" "${cmake_arguments[@]}")
+source "$root/scripts/compiler-cache.sh"
+cmake_with_config=("${compiler_cache[@]}" "${cmake_with_config[@]}")
+
+step "configure (Linux)" cmake -S "$root" -B "$build" -G Ninja -DSOLVANE_BUILD_TESTS=OFF \
+  "${cmake_with_config[@]}"
+step "build (Linux)" cmake --build "$build"
+step "DEB" bash -c 'cd "$1" && cpack -G DEB' _ "$build"
+step "RPM" bash -c 'cd "$1" && cpack -G RPM' _ "$build"
+if $windows; then
+  "$root/scripts/install-deps.sh" windows
+  step "Windows installers (build and pack)" env SOLVANE_WINDOWS_BUILD="$build-windows" \
+    SOLVANE_WINDOWS_TARGETS=installers \
+    "$root/scripts/build-windows.sh" -DSOLVANE_BUILD_TESTS=OFF "${cmake_with_config[@]}"
 else
-  echo "package.sh: skipped the Windows installers: the Windows build needs the .NET SDK" \
-       "(the \`dotnet\` command)." >&2
+  echo "package.sh: the Windows installers are made when asked: --windows (with the .NET SDK)"
 fi
-exit $failed
+echo "package.sh: done in $SECONDS s"

@@ -6,7 +6,9 @@
 # under Wine. test.sh runs it once build/ and build-windows/ are built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-SOLVANE_PACKAGE_BUILD="$root/build" "$root/scripts/package.sh" \
+windows=()
+command -v dotnet >/dev/null && windows=(--windows)
+SOLVANE_PACKAGE_BUILD="$root/build" "$root/scripts/package.sh" "${windows[@]}" \
   -DSOLVANE_BUILD_TESTS=ON -DSOLVANE_FRONTEND_URL="http://127.0.0.1:47813/"
 
 export SOLVANE_BUILD="$root/build" SOLVANE_WINDOWS_BUILD="$root/build-windows"

@@ -147,6 +147,9 @@
     value: freeze({
       invoke: invoke,
       os: '__HULL_OS_NAME__',
+      // Where links to another origin go: "browser" for every one, "window" unless they ask
+      // for a new window (the opener's link rule reads it).
+      externalLinks: '__HULL_EXTERNAL_LINKS__',
       fetchCommand: '__HULL_FETCH_COMMAND__',
       // The event system's one hook for what the native side sends this document.
       takeNativeMessages: function (sink) {

@@ -148,7 +148,10 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
 
   private:
     void collect_page_scripts() {
-        page_scripts_ = {bridge_script_, std::string(scripts::event)};
+        page_scripts_ = {
+            replaced(bridge_script_, "__HULL_EXTERNAL_LINKS__",
+                     context_.config.app.security.external_links_to_browser ? "browser" : "window"),
+            std::string(scripts::event)};
         for (const auto& facility : facilities_)
             for (auto& script : facility->page_scripts())
                 page_scripts_.push_back(std::move(script));

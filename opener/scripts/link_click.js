@@ -1,10 +1,12 @@
 // Hands links that ask for a new window (target "_blank", or Ctrl or Shift held) on http,
-// https, mailto and tel addresses to the system's default handler instead of the web view.
+// https, mailto and tel addresses to the system's default handler instead of the web view; with
+// the application's `externalLinks: "browser"`, every such link to another origin.
 (function () {
   'use strict';
   const ipc = window.__HULL_IPC__;
   if (!ipc) return;
   const invoke = ipc.invoke;
+  const everyOtherOrigin = ipc.externalLinks === 'browser';
   const opened = new Set(['http:', 'https:', 'mailto:', 'tel:']);
 
   window.addEventListener('click', function (event) {
@@ -13,7 +15,6 @@
       return node instanceof Node && node.nodeName.toUpperCase() === 'A';
     });
     if (!anchor || !anchor.href) return;
-    if (anchor.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
     let url;
     try {
       url = new URL(anchor.href);
@@ -21,6 +22,8 @@
       return;
     }
     if (!opened.has(url.protocol)) return;
+    const newWindow = anchor.target === '_blank' || event.ctrlKey || event.shiftKey;
+    if (!newWindow && !(everyOtherOrigin && url.origin !== location.origin)) return;
     event.preventDefault();
     invoke('plugin:opener|open_url', { url: url });
   });

@@ -109,6 +109,11 @@ export interface HullEventMap {
   'hull://menu-item-activated': { id: Rid };
 }
 export type HullEventName = keyof HullEventMap;
+/**
+ * The shell's own names: the pages' events take any other. A `hull://` name that is not in
+ * `HullEventMap` is no event at all (a misspelt one never fires), so it is no page event either.
+ */
+export type PlatformEventName = `hull://${string}`;
 /** The events `listenToApp` accepts; it refuses any other name. */
 export type AppEventName = 'hull://app-theme-changed' | 'hull://app-exit-requested';
 
@@ -117,11 +122,11 @@ export interface ListenOptions { target?: HullEventTarget; }
 export interface EventCalls {
   /** Listens for one of the shell's own events, its payload typed by name. */
   listen<E extends HullEventName>(event: E, handler: HullEventHandler<HullEventMap[E]>, options?: ListenOptions): Promise<UnlistenFn>;
-  /** Listens for an event the pages emit, with the payload type you give. */
-  listen<T = JsonValue, E extends string = string>(event: E extends HullEventName ? never : E, handler: HullEventHandler<T>, options?: ListenOptions): Promise<UnlistenFn>;
+  /** Listens for an event the pages emit, with the payload type you give; not a `hull://` name. */
+  listen<T = JsonValue, E extends string = string>(event: E extends PlatformEventName ? never : E, handler: HullEventHandler<T>, options?: ListenOptions): Promise<UnlistenFn>;
   /** As `listen`, removed after the first event. */
   once<E extends HullEventName>(event: E, handler: HullEventHandler<HullEventMap[E]>, options?: ListenOptions): Promise<UnlistenFn>;
-  once<T = JsonValue, E extends string = string>(event: E extends HullEventName ? never : E, handler: HullEventHandler<T>, options?: ListenOptions): Promise<UnlistenFn>;
+  once<T = JsonValue, E extends string = string>(event: E extends PlatformEventName ? never : E, handler: HullEventHandler<T>, options?: ListenOptions): Promise<UnlistenFn>;
   /** To every listening page. Names beginning with `hull://` are the shell's own and are refused. */
   emit(event: string, payload?: unknown): Promise<null>;
   /** To the pages in that window or web view only. */
@@ -711,9 +716,22 @@ export interface Hull {
   readonly opener: OpenerCalls;
 }
 
+/**
+ * The bridge `__HULL__` is built on, on every page the shell answers (with or without
+ * `globalInterface`): the same `invoke` as `core.invoke`, and the system's name.
+ */
+export interface HullIpc {
+  invoke<T = JsonValue>(command: string, args?: { [key: string]: unknown } | ArrayBuffer | ArrayBufferView): Promise<T>;
+  readonly os: string;
+}
+
 declare global {
   interface Window {
     /** The shell's page API; `undefined` where the page runs in a plain browser. */
     readonly __HULL__?: Hull;
+    /** The bridge under `__HULL__`; `undefined` in a plain browser. */
+    readonly __HULL_IPC__?: HullIpc;
+    /** The event calls under `__HULL__.event`; `undefined` in a plain browser. */
+    readonly __HULL_EVENTS__?: EventCalls;
   }
 }

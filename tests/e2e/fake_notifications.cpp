@@ -1,5 +1,5 @@
 // A stand-in notification service on the session bus: records every Notify call as one JSON
-// line with the application, summary and body.
+// line with the application, summary, body and desktop-entry hint.
 #include "bus_service.h"
 
 #include <cstdio>
@@ -58,14 +58,20 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else if (g_strcmp0(method, "Notify") == 0) {
         const char *application = nullptr, *summary = nullptr, *body = nullptr;
+        GVariant* hints = nullptr;
         g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &application, nullptr, nullptr, &summary,
-                      &body, nullptr, nullptr, nullptr);
+                      &body, nullptr, &hints, nullptr);
+        const char* desktop_entry = "";
+        g_variant_lookup(hints, "desktop-entry", "&s", &desktop_entry);
         if (FILE* log = std::fopen(log_path, "a")) {
-            std::fprintf(log, "{\"application\": %s, \"summary\": %s, \"body\": %s}\n",
+            std::fprintf(log,
+                         "{\"application\": %s, \"summary\": %s, \"body\": %s, "
+                         "\"desktopEntry\": %s}\n",
                          json_string(application).c_str(), json_string(summary).c_str(),
-                         json_string(body).c_str());
+                         json_string(body).c_str(), json_string(desktop_entry).c_str());
             std::fclose(log);
         }
+        g_variant_unref(hints);
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", ++last_id));
     } else {
         g_dbus_method_invocation_return_dbus_error(

@@ -1,6 +1,6 @@
 """A front end that ships inside the program: served from the asset origin with no server at the
 front-end address, every kind of file with its type, the configured policy enforced, the bridge
-open to it as a local page."""
+open to it as a local page, and the storage the engine grants a page there."""
 import os
 import unittest
 
@@ -41,6 +41,10 @@ class Bundle(ShellTest):
         for path in ["missing.js", "lib/", "lib%2f..%2fstyle.css", "a%00b"]:
             with self.subTest(path=path):
                 self.assertEqual(files[path]["status"], 404)
+        storage = report["storage"]
+        self.assertEqual((storage["local"], storage["indexed"], storage["cookie"]), ("local", "indexed", ""))
+        self.assertIn("HTTP or HTTPS", storage["serviceWorker"])
+        self.assertIn("not HTTP/HTTPS", storage["cache"])
         part = report["part"]
         self.assertEqual((part["status"], part["range"], part["bytes"]), (206, "bytes 1-3/74", 3))
         self.assertEqual(shell.close(), 0)
@@ -61,6 +65,8 @@ class Bundle(ShellTest):
         self.assertEqual(types, {"html": (200, "text/html"), "js": (200, "text/javascript"),
                                  "css": (200, "text/css"), "ttf": (200, "font/ttf"),
                                  "wasm": (200, "application/wasm"), "png": (200, "image/png")})
+        # Its configuration sends a plain link to another origin to the browser.
+        self.assertEqual(shell.opened(1), ["https://example.org/away"])
         self.assertEqual(shell.close(), 0)
 
 

@@ -41,6 +41,8 @@ class Permissions(Asking):
         self.assertEqual(self.site.report("geolocation")["code"], DENIED)
         notices = self.notifications.calls(1)
         self.assertEqual([{"summary": n["summary"], "body": n["body"]} for n in notices], [NOTICE])
+        # The desktop matches the notice to the application's own entry.
+        self.assertEqual([n["desktopEntry"] for n in notices], ["com.ruvo.solvane"])
         self.assertEqual(self.shell.close(), 0)
 
         # The next start asks nothing: each answer comes from the profile, before any dialog.

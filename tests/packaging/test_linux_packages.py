@@ -1,6 +1,7 @@
 """The Linux installation and packages: installed into a temporary DESTDIR the program runs from
 there; the DEB installs for real, runs as "deb" and is removed without a trace; the RPM holds the
 product and runs as "rpm" from a temporary root."""
+import json
 import os
 import shutil
 import subprocess
@@ -147,6 +148,13 @@ class RpmPackage(InstalledProgram):
         folders = sorted(name for perms, name in (e.split(" ", 1) for e in entries) if perms.startswith("d"))
         self.assertEqual(files, INSTALLED_FILES)
         self.assertEqual(folders, ["/usr/lib/solvane", "/usr/lib/solvane/hull-webext", "/usr/share/doc/solvane"])
+
+    def test_describes_the_product_as_the_configuration_does(self):
+        package = json.loads((ROOT / "config" / "solvane.conf.json").read_text())["package"]
+        summary, description = package["description"].split("\n", 1)
+        fields = run("rpm", "-qp", "--qf", "%{SUMMARY}\n%{VENDOR}\n%{DESCRIPTION}", RPM).split("\n", 2)
+        self.assertEqual(fields[:2], [summary, package["authors"]])
+        self.assertEqual(" ".join(fields[2].split()), description)
 
     def test_requires_the_linked_libraries(self):
         requires = run("rpm", "-qpR", RPM).splitlines()

@@ -1,6 +1,6 @@
 """The product's names come from the configuration file alone: a DEB built from a copy of it with
-another product name, identifier, executable name and icon is named after them, holds no path of
-the original's, and installs beside the original without a file of either in the other's way. It
+another product name, identifier, executable name, icon, description, authors and categories is
+named after them and says what they say, holds no path of the original's, and installs beside the original without a file of either in the other's way. It
 carries its front end inside the program (the Vite-built one of the end-to-end tests), which runs
 from the installed package with no server at any front-end address."""
 import json
@@ -13,6 +13,7 @@ import tempfile
 import unittest
 import zlib
 from pathlib import Path
+from xml.etree import ElementTree
 
 from product import BUILD, ICON_SIZES, ROOT, VERSION, installed_files, png_size
 
@@ -28,6 +29,12 @@ EXECUTABLE = "quillwort-viewer"
 ORIGINAL_DEB = BUILD / f"solvane_{VERSION}_amd64.deb"
 RENAMED_DEB = RENAMED_BUILD / f"{EXECUTABLE}_{VERSION}_amd64.deb"
 ICON = "quillwort.png"  # beside the configuration file
+# Texts with characters each file escapes its own way.
+SUMMARY = "Views <every> file & folder"
+# Its first long line is full, so the next starts with a dot.
+DESCRIPTION = "Quillwort shows files side by side; at once, keeping a backslash \\ as it is\n.dotfiles too."
+AUTHORS = "Quillwort Makers & Co"
+SOURCE_DATE = ("1700000000", "2023-11-14")
 VITE_FRONT_END = BUILD / "tests" / "vite-app" / "dist"  # built by the test build
 
 
@@ -50,7 +57,8 @@ def renamed_configuration():
     front end packed in instead of a front-end address."""
     config = json.loads((ROOT / "config" / "solvane.conf.json").read_text())
     config.update(productName=PRODUCT, identifier=IDENTIFIER, mainBinaryName=EXECUTABLE)
-    config["package"]["name"] = EXECUTABLE
+    config["package"].update(name=EXECUTABLE, description=f"{SUMMARY}\n{DESCRIPTION}", authors=AUTHORS)
+    config["packaging"]["linux"]["categories"] = ["Office", "Viewer"]
     for window in config["app"]["windows"]:
         window["title"] = PRODUCT
     config["build"] = {"frontendDist": str(VITE_FRONT_END), "devUrl": "https://quillwort.example/"}
@@ -77,15 +85,18 @@ def build_renamed_deb():
     text = renamed_configuration()
     if not config.exists() or config.read_text() != text:
         config.write_text(text)
+    shutil.copytree(ROOT / "config" / "capabilities", RENAMED_BUILD / "capabilities", dirs_exist_ok=True)
     icon = RENAMED_BUILD / ICON
     if not icon.exists():
         icon.write_bytes(solid_png(512, (200, 60, 30, 255)))
+    environment = dict(os.environ, SOURCE_DATE_EPOCH=SOURCE_DATE[0])
     for step in (["cmake", "-S", ROOT, "-B", RENAMED_BUILD, "-G", "Ninja", "-DSOLVANE_BUILD_TESTS=OFF",
                   f"-DSOLVANE_CONFIG={config}", "-USOLVANE_FRONTEND_URL",
                   f"-DCMAKE_CXX_COMPILER_LAUNCHER={compiler_launcher()}"],
                  ["cmake", "--build", RENAMED_BUILD],
                  ["cpack", "-G", "DEB"]):
-        result = subprocess.run([str(part) for part in step], cwd=RENAMED_BUILD, capture_output=True, text=True)
+        result = subprocess.run([str(part) for part in step], cwd=RENAMED_BUILD, capture_output=True, text=True,
+                                env=environment)
         if result.returncode != 0:
             raise RuntimeError(f"{' '.join(map(str, step))} failed:\n{result.stdout}{result.stderr}")
 
@@ -141,6 +152,34 @@ class RenamedDeb(unittest.TestCase):
             self.assertNotIn("solvane", metainfo)
         finally:
             shutil.rmtree(unpacked)
+
+    def test_says_what_the_configuration_says(self):
+        long_text = DESCRIPTION.replace("\n", " ")
+        summary, long_lines = run("dpkg-deb", "--field", RENAMED_DEB, "Description").split("\n", 1)
+        self.assertEqual((summary, " ".join(long_lines.split())), (SUMMARY, long_text))
+        self.assertTrue(all(len(line) <= 80 for line in long_lines.splitlines()))
+        self.assertEqual(run("dpkg-deb", "--field", RENAMED_DEB, "Maintainer").split(" <")[0], AUTHORS)
+        unpacked = Path(tempfile.mkdtemp(prefix="renamed-deb-"))
+        self.addCleanup(shutil.rmtree, unpacked)
+        run("dpkg-deb", "-x", RENAMED_DEB, unpacked)
+        share = unpacked / "usr/share"
+        entry = desktop_entry(share / f"applications/{IDENTIFIER}.desktop")
+        self.assertEqual((entry["Comment"], entry["Categories"]), (SUMMARY, "Office;Viewer;"))
+        run("desktop-file-validate", share / f"applications/{IDENTIFIER}.desktop")
+        metainfo = share / f"metainfo/{IDENTIFIER}.metainfo.xml"
+        run("appstreamcli", "validate", "--no-net", metainfo)
+        component = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(component.findtext("summary"), SUMMARY)
+        self.assertEqual(" ".join(component.findtext("description/p").split()), long_text)
+        self.assertEqual(component.findtext("developer_name"), AUTHORS)
+        self.assertEqual(component.find("releases/release").get("date"), SOURCE_DATE[1])
+        self.assertIn(f"Copyright: 2023 {AUTHORS}\n", (share / f"doc/{EXECUTABLE}/copyright").read_text())
+        manual = subprocess.run(["man", "-l", "-P", "cat", share / f"man/man1/{EXECUTABLE}.1.gz"],
+                                capture_output=True, text=True, env=dict(os.environ, MANWIDTH="200"))
+        page = " ".join(manual.stdout.split())
+        self.assertIn(f"NAME {EXECUTABLE} - {SUMMARY} ", page)
+        self.assertIn(f"DESCRIPTION {long_text} ", page)
+        self.assertIn(SOURCE_DATE[1], page)
 
     def test_lintian_finds_no_error_or_warning(self):
         report = subprocess.run(["lintian", str(RENAMED_DEB)], capture_output=True, text=True).stdout

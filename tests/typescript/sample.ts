@@ -77,6 +77,10 @@ export async function platformEvents(hull: Hull): Promise<void> {
   await hull.event.listen('hull://window-resized', (event: HullEvent<{ x: number }>) => { void event; });
   // @ts-expect-error: only the application's events reach listenToApp
   await hull.event.listenToApp('hull://window-resized', () => {});
+  // @ts-expect-error: a misspelt platform event is neither the shell's event nor a page's
+  await hull.event.listen('hull://window-resize', () => {});
+  // @ts-expect-error: nor for a single event
+  await hull.event.once('hull://window-resize', () => {});
   const anyName: string = 'hull://window-moved';
   await hull.event.listen(anyName, (event) => { const payload: unknown = event.payload; void payload; });
   for (const stop of stops) await stop();
@@ -85,6 +89,16 @@ export async function platformEvents(hull: Hull): Promise<void> {
 // Every name of the map is an event the shell emits, each with a payload type.
 type Payloads = { [name in keyof HullEventMap]: HullEventMap[name] };
 export const dropName: keyof Payloads = 'hull://drag-drop';
+
+// The bridge and the event calls under the page API, as the page sees them.
+export async function underneath(): Promise<string> {
+  const ipc = window.__HULL_IPC__;
+  const events = window.__HULL_EVENTS__;
+  if (!ipc || !events) return 'browser';
+  const stop = await events.listen('hull://window-moved', (event) => { const x: number = event.payload.x; void x; });
+  await stop();
+  return `${ipc.os} ${await ipc.invoke<string>('greet', { name: 'bridge' })}`;
+}
 
 // The global, absent in a plain browser.
 export function inBrowserOrShell(): string {

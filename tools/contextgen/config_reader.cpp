@@ -6,6 +6,8 @@
 #include "hull/site_permission.h"
 #include "hull/url.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -223,11 +225,11 @@ std::string emit_site_permissions(const Node& permissions) {
     return code;
 }
 
-// The policy and headers of the bundled front end's answers and the answers to site questions
-// are compiled in; the other keys are checked so that a mistake is found, and have no effect.
+// The policy and headers of the bundled front end's answers, the answers to site questions
+// and the link rule are compiled in; the other keys are checked so that a mistake is found, and have no effect.
 std::string emit_security(const Node& security) {
     security.allow_only({"csp", "devCsp", "headers", "capabilities", "assetProtocol", "pattern",
-                         "freezePrototype", "sitePermissions"});
+                         "freezePrototype", "sitePermissions", "externalLinks"});
     std::string code;
     if (auto permissions = security.find("sitePermissions"))
         code += emit_site_permissions(*permissions);
@@ -239,6 +241,13 @@ std::string emit_security(const Node& security) {
         for (const auto& [name, value] : headers->members())
             code += "    config.app.security.headers.emplace(" + literal(name) + ", " +
                     literal(value.string()) + ");\n";
+    if (auto links = security.find("externalLinks")) {
+        std::string value = links->string();
+        if (value == "browser")
+            code += "    config.app.security.external_links_to_browser = true;\n";
+        else if (value != "window")
+            links->fail("expected \"window\" or \"browser\"");
+    }
     if (auto list = security.find("capabilities"))
         list->strings();
     if (auto assets = security.find("assetProtocol")) {
@@ -331,9 +340,16 @@ std::string emit_packaging(const Node& packaging) {
                 "    config.packaging.webview_install_mode = " + emit_install_mode(*mode) + ";\n";
     }
     if (auto linux_section = packaging.find("linux")) {
-        linux_section->allow_only({"rpmRelease"});
+        linux_section->allow_only({"rpmRelease", "categories"});
         if (auto release = linux_section->find("rpmRelease"))
             release->string();
+        if (auto categories = linux_section->find("categories"))
+            for (const std::string& category : categories->strings())
+                if (category.empty() || !std::all_of(category.begin(), category.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                    }))
+                    categories->fail("expected desktop-entry category names (letters, digits "
+                                     "and -), such as Utility or Development");
     }
     if (auto mac = packaging.find("macOS")) {
         mac->allow_only({"minimumSystemVersion", "diskImage"});

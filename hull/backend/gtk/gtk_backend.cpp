@@ -500,6 +500,14 @@ void keep_payload_buffers() {
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * max_bridge_message_bytes));
 }
 
+// The engine names the application in the desktop's notifications (their desktop-entry hint)
+// after the default application's identifier, and makes a name up without one. Nothing is
+// registered on the bus: the object only carries the identifier, for the process's lifetime.
+void name_application(const std::string& identifier) {
+    if (g_application_id_is_valid(identifier.c_str()))
+        g_application_set_default(g_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+}
+
 } // namespace
 
 Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, BackendEvents& events) {
@@ -507,6 +515,7 @@ Result<std::unique_ptr<Backend>> create_backend(const AppContext& context, Backe
         fatal("the event loop must be created on the main thread");
     keep_payload_buffers();
     g_set_prgname(program_name(context).c_str());
+    name_application(context.config.identifier);
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"failed to initialise GTK: no display"};
     if (context.default_window_icon)

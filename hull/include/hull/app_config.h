@@ -14,13 +14,16 @@
 
 namespace hull {
 
-// What the bundled front end's answers carry.
+// What the bundled front end's answers carry, and where its links go.
 struct SecuritySettings {
     std::optional<std::string> csp;             // with every page
     std::map<std::string, std::string> headers; // with every answer
     // Answers to site questions for the application's own origins, by permission name
     // (`hull/site_permission.h`): allowed or denied, never asked.
     std::map<std::string, bool> site_permissions;
+    // Every link to another origin opens in the browser, not only those that ask for a new
+    // window.
+    bool external_links_to_browser = false;
 };
 
 struct AppSection {

@@ -45,5 +45,7 @@ if (role) {
 } else {
   collect().catch((error) => ({ name: 'vite', error: String(error) }))
     .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }))
+    // The configuration sends every link to another origin to the browser.
+    .then(() => document.querySelector<HTMLAnchorElement>('#away')!.click())
     .then(() => runWindowCases(window.__HULL__));
 }
