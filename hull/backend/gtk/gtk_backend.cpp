@@ -11,6 +11,7 @@
 #include "gtk_navigation_keys.h"
 #include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
+#include "gtk_idle.h"
 #include "gtk_site_prompts.h"
 #include "gtk_popups.h"
 #include "linux_folders.h"
@@ -135,20 +136,13 @@ class GtkBackend final : public Backend {
             },
             this, nullptr);
         gtk_main();
-        return 0;
+        return exit_status_;
     }
 
     void post(std::function<void()> task) override {
         if (on_first_thread())
             return task();
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer data) {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(task)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        run_when_idle(std::move(task));
     }
 
     void release() override {
@@ -308,13 +302,16 @@ class GtkBackend final : public Backend {
         return true;
     }
 
-    // An activated item tells the window's pages; Quit ends the program with status 0.
+    // An activated item tells the window's pages; Quit ends the loop as the platform says.
     gtk_menus::MenuTarget menu_target(const WindowRecord& record) {
         return {record.window, record.view,
                 [this, label = record.label](std::uint32_t id) {
                     events_.platform_events().menu_item_activated(label, id);
                 },
-                [] { gtk_main_quit(); }};
+                [this] {
+                    exit_status_ = events_.platform_events().quit_chosen();
+                    gtk_main_quit();
+                }};
     }
 
     void download_changed(WebKitWebView* view, const DownloadProgress& state) {
@@ -421,6 +418,7 @@ class GtkBackend final : public Backend {
     const AppContext& context_;
     BackendEvents& events_;
     std::string product_;
+    int exit_status_ = 0;
     WebviewProfile profile_;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;

@@ -82,6 +82,11 @@ bool PlatformEvents::window_destroyed(std::string_view window) {
     return !loop_ended_ && windows_.window_labels().empty() && exit_requested_();
 }
 
+int PlatformEvents::quit_chosen() {
+    loop_ended();
+    return 0;
+}
+
 void PlatformEvents::menu_item_activated(std::string_view window, ResourceId id) {
     std::shared_ptr<MenuNode> item = menus_.shown_item(window, id);
     // Otherwise a context menu's item, which a page of the window still has.
