@@ -154,10 +154,10 @@ void SitePrompts::answered(std::uint64_t id, std::optional<bool> answer) {
     if (answer && kept(question))
         for (const Waiting& each : asked)
             for (SitePermission permission : each.request.permissions)
-                if (auto kept = answers_.remember(question.origin,
-                                                  kept_name(permission, each.request), *answer);
-                    !kept)
-                    std::fprintf(stderr, "%s\n", kept.error().c_str());
+                if (auto written = answers_.remember(question.origin,
+                                                     kept_name(permission, each.request), *answer);
+                    !written)
+                    std::fprintf(stderr, "%s\n", written.error().c_str());
     for (Waiting& each : asked)
         each.settle(answer.value_or(false));
     schedule();

@@ -34,7 +34,7 @@ function program(files, lib) {
 }
 
 test('the event map names every event the platform emits', () => {
-  const header = fs.readFileSync(path.join(root, 'hull', 'include', 'hull', 'platform_events.h'), 'utf8');
+  const header = fs.readFileSync(path.join(root, 'hull', 'src', 'include', 'hull', 'platform_events.h'), 'utf8');
   const emitted = [...header.matchAll(/"(hull:\/\/[a-z-]+)"/g)].map((match) => match[1]).sort();
   assert.ok(emitted.length > 0);
   const compiled = program([declarationFile], ['lib.es2020.d.ts', 'lib.dom.d.ts']);

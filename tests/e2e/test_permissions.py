@@ -62,7 +62,8 @@ class Permissions(Asking):
 
 class ConfiguredPermissions(Asking):
     """An application that answers for its own front end in its configuration: notifications
-    allowed and the location denied there, with no question, while another origin is asked."""
+    allowed and the location denied there, with no question (its front end is opened with
+    "?ask-location"), while another origin is asked."""
     start_shell = False
 
     def test_the_front_end_is_answered_by_the_configuration_and_other_origins_are_asked(self):
@@ -77,6 +78,7 @@ class ConfiguredPermissions(Asking):
         self.assertEqual(self.site.report("notifications"),
                          {"name": "notifications", "answer": "granted", "query": "granted"})
         self.assertEqual(len(self.notifications.calls(1)), 1)
+        self.assertEqual(self.site.report("own-geolocation")["code"], DENIED)
 
         # The other origin is a stranger: asked, and its answer kept as ever.
         self.assertEqual(self.site.report("geolocation-before")["query"], "prompt")

@@ -198,6 +198,15 @@ TEST_F(PlatformEventsTest, TheLastWindowGoneEndsTheLoopWhenTheApplicationLetsIt)
     }
 }
 
+TEST_F(PlatformEventsTest, QuitEndsTheApplicationWithoutAskingAnything) {
+    platform_.windows = {{"main", {}}, {"second", {}}};
+    EXPECT_EQ(events_.quit_chosen(), 0);
+    EXPECT_TRUE(take().empty());
+    platform_.windows = {};
+    EXPECT_FALSE(events_.window_destroyed("main")) << "the loop is already ending";
+    EXPECT_EQ(exit_asked_, 0);
+}
+
 TEST_F(PlatformEventsTest, AGoneWindowsMenuBarIsForgotten) {
     auto bar = std::make_shared<hull::MenuNode>(hull::MenuNode::Kind::menu);
     auto item = make_check("main-view", false);

@@ -14,6 +14,7 @@
 #include "gtk_offline_page.h"
 #include "gtk_page_channel.h"
 #include "gtk_page_recovery.h"
+#include "gtk_idle.h"
 #include "gtk_site_prompts.h"
 #include "gtk_popups.h"
 #include "linux_folders.h"
@@ -145,20 +146,13 @@ class GtkBackend final : public Backend {
             },
             this, nullptr);
         gtk_main();
-        return exit_code_;
+        return exit_status_;
     }
 
     void post(std::function<void()> task) override {
         if (on_first_thread())
             return task();
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer data) {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(task)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        run_when_idle(std::move(task));
     }
 
     void release() override {
@@ -210,7 +204,7 @@ class GtkBackend final : public Backend {
     }
 
     void end_loop(int code) override {
-        exit_code_ = code;
+        exit_status_ = code;
         gtk_main_quit();
     }
 
@@ -356,13 +350,13 @@ class GtkBackend final : public Backend {
         return true;
     }
 
-    // An activated item tells the window's pages; Quit ends the program with status 0.
+    // An activated item tells the window's pages; Quit ends the loop as the platform says.
     gtk_menus::MenuTarget menu_target(const WindowRecord& record) {
         return {record.window, record.view,
                 [this, label = record.label](std::uint32_t id) {
                     events_.platform_events().menu_item_activated(label, id);
                 },
-                [] { gtk_main_quit(); }};
+                [this] { end_loop(events_.platform_events().quit_chosen()); }};
     }
 
     void download_changed(WebKitWebView* view, const DownloadProgress& state) {
@@ -472,12 +466,12 @@ class GtkBackend final : public Backend {
     const AppContext& context_;
     BackendEvents& events_;
     std::string product_;
+    int exit_status_ = 0; // what Quit or a page's exit asked for
     WebviewProfile profile_;
     std::vector<std::unique_ptr<WindowRecord>> windows_; // in creation order
     std::function<void()> on_ready_;
     std::uint64_t last_id_ = 0;
     std::uint64_t last_popup_id_ = 0;
-    int exit_code_ = 0; // what a page's exit asked for
 };
 
 // The executable's name as the configuration gives it; GTK names the windows' class after it,

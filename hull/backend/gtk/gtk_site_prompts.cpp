@@ -1,5 +1,7 @@
 #include "gtk_site_prompts.h"
 
+#include "gtk_idle.h"
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -97,16 +99,7 @@ class ViewPrompts final : public SiteQuestionScreen {
             gtk_widget_destroy(dialog);
     }
 
-    void later(std::function<void()> task) override {
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            [](gpointer data) {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(task)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
+    void later(std::function<void()> task) override { run_when_idle(std::move(task)); }
 
     SitePrompts& prompts() { return *prompts_; }
     std::string origin;

@@ -83,7 +83,7 @@ void run_command(win32_window::WindowRecord& record, const MenuCommand& command,
         PostMessageW(window, WM_CLOSE, 0, 0);
         return;
     case PredefinedItem::quit:
-        PostQuitMessage(0);
+        PostQuitMessage(events.quit_chosen());
         return;
     case PredefinedItem::about:
         MessageBoxW(window, widen(about).c_str(), L"About", MB_OK | MB_ICONINFORMATION);

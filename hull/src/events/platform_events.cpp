@@ -92,6 +92,11 @@ void PlatformEvents::webview_crashed(std::string_view webview, std::string_view 
     emit_(webview_crashed_event, EventTarget::any(), {{"label", webview}, {"reason", reason}});
 }
 
+int PlatformEvents::quit_chosen() {
+    loop_ended();
+    return 0;
+}
+
 void PlatformEvents::menu_item_activated(std::string_view window, ResourceId id) {
     std::shared_ptr<MenuNode> item = menus_.shown_item(window, id);
     // Otherwise a context menu's item, which a page of the window still has.

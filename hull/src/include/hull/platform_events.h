@@ -123,6 +123,9 @@ class PlatformEvents {
 
     // The event loop has ended: closing the remaining windows asks nothing more.
     void loop_ended() { loop_ended_ = true; }
+    // The user chose Quit: the application ends at once, asking no window and no page, as the
+    // loop had ended. The status the backend ends its loop with.
+    int quit_chosen();
 
   private:
     Emit emit_;
