@@ -19,6 +19,7 @@ HULL_INTERFACE_ID(ICoreWebView2Environment10)
 HULL_INTERFACE_ID(ICoreWebView2EnvironmentOptions)
 HULL_INTERFACE_ID(ICoreWebView2Controller4)
 HULL_INTERFACE_ID(ICoreWebView2Settings2)
+HULL_INTERFACE_ID(ICoreWebView2_2)
 HULL_INTERFACE_ID(ICoreWebView2_4)
 HULL_INTERFACE_ID(ICoreWebView2_22)
 HULL_INTERFACE_ID(ICoreWebView2Frame2)
@@ -50,6 +51,7 @@ HULL_INTERFACE_ID(ICoreWebView2WebMessageReceivedEventArgs2)
 HULL_INTERFACE_ID(ICoreWebView2File)
 HULL_INTERFACE_ID(ICoreWebView2ProcessFailedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2ProcessFailedEventArgs2)
+HULL_INTERFACE_ID(ICoreWebView2WebResourceResponseReceivedEventHandler)
 
 } // namespace hull
 
