@@ -665,6 +665,43 @@ TEST_F(EdgeWebviewHost, AHungPageIsWaitedForOrReloadedAsTheUserChooses) {
     EXPECT_EQ(webview.reloads, 1);
 }
 
+TEST_F(EdgeWebviewHost, AnErrorAnswerWithoutABodyGetsOurPageAndAServersOwnPageIsShown) {
+    auto host = created();
+    auto& webview = runtime().webview;
+    const std::wstring front = L"http://127.0.0.1:47813/";
+    struct Case {
+        int status;
+        std::map<std::wstring, std::wstring> headers;
+        bool ours;
+    } cases[] = {
+        {500, {{L"content-length", L"0"}}, true},
+        {404, {{L"Content-Length", L"0"}}, true},
+        {503, {{L"Content-Length", L"120"}}, false}, // the server's own page
+        {500, {}, false},                            // of unknown length: may have one
+        {200, {{L"Content-Length", L"0"}}, false},
+    };
+    UINT64 id = 0;
+    for (const Case& c : cases) {
+        webview.shown.clear();
+        webview.answer(++id, front, c.status, L"Internal Server Error", c.headers);
+        ASSERT_EQ(webview.shown.size(), c.ours ? 1u : 0u) << c.status;
+        if (c.ours) {
+            EXPECT_NE(webview.shown[0].find(
+                          "The server at 127.0.0.1:47813 answered with an error (" +
+                          std::to_string(c.status) + " Internal Server Error) and no page."),
+                      std::string::npos);
+        }
+    }
+    // An answer for another request than the top frame's load changes nothing.
+    webview.shown.clear();
+    doubles::FakeRequest request(L"http://127.0.0.1:47813/app.js", {});
+    doubles::FakeResponseView response(500, L"", {{L"Content-Length", L"0"}});
+    doubles::ResponseReceivedArgs received(request, response);
+    webview.response_received.raise(&webview, &received);
+    webview.load(++id, {front}, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+    EXPECT_TRUE(webview.shown.empty());
+}
+
 // A page without an unload handler lets itself go at once: the navigation away is stopped and
 // the window goes, with the runtime's own dialogs left off no longer than needed.
 TEST_F(EdgeWebviewHost, AClosedWindowWhosePageLetsGoIsDestroyedAtOnce) {

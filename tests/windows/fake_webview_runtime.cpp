@@ -33,13 +33,13 @@ HWND task_window() {
     return window;
 }
 
+} // namespace
+
 LPWSTR copy_out(const std::wstring& text) {
     auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
     std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     return copy;
 }
-
-} // namespace
 
 void later(std::function<void()> task) {
     PostMessageW(task_window(), run_task, 0,
@@ -104,24 +104,6 @@ HRESULT FakeObjects::GetValueAtIndex(UINT32 index, IUnknown** value) {
 
 HRESULT FakeFile::get_Path(LPWSTR* value) {
     *value = copy_out(path_.value_or(L""));
-    return S_OK;
-}
-
-const std::wstring* FakeRequestHeaders::find(LPCWSTR name) const {
-    for (const auto& [each, value] : headers_)
-        if (_wcsicmp(each.c_str(), name) == 0)
-            return &value;
-    return nullptr;
-}
-
-HRESULT FakeRequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
-    const std::wstring* found = find(name);
-    *value = found ? copy_out(*found) : nullptr;
-    return found ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-}
-
-HRESULT FakeRequestHeaders::Contains(LPCWSTR name, BOOL* value) {
-    *value = find(name) != nullptr;
     return S_OK;
 }
 
@@ -274,7 +256,20 @@ bool FakeWebview::released() const {
            title_changed.size() == 0 && close_requested.size() == 0 &&
            navigation_starting.size() == 0 && navigation_completed.size() == 0 &&
            dialogs.size() == 0 && permission_requested.size() == 0 &&
-           download_starting.size() == 0 && process_failed.size() == 0;
+           download_starting.size() == 0 && process_failed.size() == 0 &&
+           response_received.size() == 0;
+}
+
+void FakeWebview::answer(UINT64 id, const std::wstring& address, int status, std::wstring reason,
+                         std::map<std::wstring, std::wstring> headers) {
+    NavigationStartingArgs started(id, address);
+    navigation_starting.raise(this, &started);
+    FakeRequest request(address, {});
+    FakeResponseView response(status, std::move(reason), std::move(headers));
+    ResponseReceivedArgs received(request, response);
+    response_received.raise(this, &received);
+    NavigationCompletedArgs completed(id, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+    navigation_completed.raise(this, &completed);
 }
 
 void FakeWebview::load(UINT64 id, const std::vector<std::wstring>& addresses,

@@ -244,18 +244,36 @@ class NewWindowArgs final : public ICoreWebView2NewWindowRequestedEventArgsDoubl
     std::optional<FakeWindowFeatures> features_;
 };
 
-// A request for a resource as the runtime hands it to the host, with its headers by name.
-class FakeRequestHeaders final : public ICoreWebView2HttpRequestHeadersDouble {
+// A copy of `text` the caller frees, as the runtime hands out its texts.
+LPWSTR copy_out(const std::wstring& text);
+
+// A request's or a response's headers as the runtime hands them to the host, by name in any
+// case.
+template <class Headers> class FakeHeaders final : public Headers {
   public:
-    explicit FakeRequestHeaders(std::map<std::wstring, std::wstring> headers)
+    explicit FakeHeaders(std::map<std::wstring, std::wstring> headers)
         : headers_(std::move(headers)) {}
-    HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
-    HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
+        const std::wstring* found = find(name);
+        *value = found ? copy_out(*found) : nullptr;
+        return found ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    }
+    HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
+        *value = find(name) != nullptr;
+        return S_OK;
+    }
 
   private:
-    const std::wstring* find(LPCWSTR name) const;
+    const std::wstring* find(LPCWSTR name) const {
+        for (const auto& [each, value] : headers_)
+            if (_wcsicmp(each.c_str(), name) == 0)
+                return &value;
+        return nullptr;
+    }
     std::map<std::wstring, std::wstring> headers_;
 };
+using FakeRequestHeaders = FakeHeaders<ICoreWebView2HttpRequestHeadersDouble>;
+using FakeResponseHeaders = FakeHeaders<ICoreWebView2HttpResponseHeadersDouble>;
 
 class FakeRequest final : public ICoreWebView2WebResourceRequestDouble {
   public:
@@ -272,6 +290,50 @@ class FakeRequest final : public ICoreWebView2WebResourceRequestDouble {
 
   public:
     FakeRequestHeaders headers;
+};
+
+// The answer to a request as the runtime reports it once it has arrived.
+class FakeResponseView final : public ICoreWebView2WebResourceResponseViewDouble {
+  public:
+    FakeResponseView(int status, std::wstring reason, std::map<std::wstring, std::wstring> headers)
+        : status_(status), reason_(std::move(reason)), headers(std::move(headers)) {}
+    HRESULT STDMETHODCALLTYPE get_StatusCode(int* value) override {
+        *value = status_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* value) override {
+        *value = copy_out(reason_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** value) override {
+        *value = headers.lend();
+        return S_OK;
+    }
+
+  private:
+    int status_;
+    std::wstring reason_;
+
+  public:
+    FakeResponseHeaders headers;
+};
+
+class ResponseReceivedArgs final : public ICoreWebView2WebResourceResponseReceivedEventArgsDouble {
+  public:
+    ResponseReceivedArgs(FakeRequest& request, FakeResponseView& response)
+        : request_(request), response_(response) {}
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override {
+        *value = request_.lend();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponseView** value) override {
+        *value = response_.lend();
+        return S_OK;
+    }
+
+  private:
+    FakeRequest& request_;
+    FakeResponseView& response_;
 };
 
 // What the host answered a request with, read back from the response it built.
@@ -609,6 +671,15 @@ class FakeWebview final : public ICoreWebView2_4Double {
     HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) override;
     HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
     HRESULT STDMETHODCALLTYPE Reload() override;
+    HRESULT STDMETHODCALLTYPE
+    add_WebResourceResponseReceived(ICoreWebView2WebResourceResponseReceivedEventHandler* handler,
+                                    EventRegistrationToken* token) override {
+        return response_received.add(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    remove_WebResourceResponseReceived(EventRegistrationToken token) override {
+        return response_received.remove(token);
+    }
     HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                                                 EventRegistrationToken* token) override {
         return process_failed.add(handler, token);
@@ -754,6 +825,10 @@ class FakeWebview final : public ICoreWebView2_4Double {
         ProcessFailedArgs args(kind, reason);
         process_failed.raise(this, &args);
     }
+    // The top frame loads `address` and the server answers with `status` and `headers`; the
+    // load then completes, successfully as far as the network goes.
+    void answer(UINT64 id, const std::wstring& address, int status, std::wstring reason,
+                std::map<std::wstring, std::wstring> headers);
     // The top frame loads `address`, through each redirection in turn, and ends with `status`
     // (UNKNOWN: it loaded).
     void load(UINT64 id, const std::vector<std::wstring>& addresses,
@@ -785,6 +860,7 @@ class FakeWebview final : public ICoreWebView2_4Double {
     EventSlot<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
     EventSlot<ICoreWebView2DownloadStartingEventHandler> download_starting;
     EventSlot<ICoreWebView2ProcessFailedEventHandler> process_failed;
+    EventSlot<ICoreWebView2WebResourceResponseReceivedEventHandler> response_received;
     int reloads = 0;
 
     // No subscription and no reference left.

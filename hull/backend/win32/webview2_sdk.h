@@ -19,6 +19,7 @@ HULL_INTERFACE_ID(ICoreWebView2Environment10)
 HULL_INTERFACE_ID(ICoreWebView2EnvironmentOptions)
 HULL_INTERFACE_ID(ICoreWebView2Controller4)
 HULL_INTERFACE_ID(ICoreWebView2Settings2)
+HULL_INTERFACE_ID(ICoreWebView2_2)
 HULL_INTERFACE_ID(ICoreWebView2_4)
 HULL_INTERFACE_ID(ICoreWebView2_13)
 HULL_INTERFACE_ID(ICoreWebView2_22)
@@ -52,6 +53,7 @@ HULL_INTERFACE_ID(ICoreWebView2WebMessageReceivedEventArgs2)
 HULL_INTERFACE_ID(ICoreWebView2File)
 HULL_INTERFACE_ID(ICoreWebView2ProcessFailedEventHandler)
 HULL_INTERFACE_ID(ICoreWebView2ProcessFailedEventArgs2)
+HULL_INTERFACE_ID(ICoreWebView2WebResourceResponseReceivedEventHandler)
 
 } // namespace hull
 
