@@ -2,6 +2,8 @@
 // for the backend, and the texts a page gets for arguments it should not have sent.
 #include "builtin_facility_calls.h"
 
+#include "hull/os.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,8 +76,10 @@ TEST_F(WindowChangeFacility, RefusesWhatAPageShouldNotSendWithTheDecodersTexts) 
     struct Case {
         const char* command;
         nlohmann::json args;
-        const char* text;
+        std::string text;
     };
+    // Another system's commands name the system they were called on.
+    const std::string here = std::string(hull::os_name());
     const Case cases[] = {
         {"plugin:window|set_title",
          {{"label", "nowhere"}, {"value", "x"}},
@@ -115,10 +119,10 @@ TEST_F(WindowChangeFacility, RefusesWhatAPageShouldNotSendWithTheDecodersTexts) 
         {"plugin:window|set_icon", {{"image", 99u}}, "resource 99 not found"},
         {"plugin:window|set_badge_label",
          {{"value", "3"}},
-         "Command set_badge_label is not supported on linux"},
+         "Command set_badge_label is not supported on " + here},
         {"plugin:app|set_dock_visibility",
          {{"visible", true}},
-         "Command set_dock_visibility is not supported on linux"},
+         "Command set_dock_visibility is not supported on " + here},
         {"plugin:app|exit",
          {{"code", 1.5}},
          "invalid args `code` for command `exit`: expected an integer exit code, got floating "

@@ -209,9 +209,13 @@ Status set_switch(WindowRecord& record, change::Switch asked) {
         if (on)
             SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
         break;
-    case Which::cursor_visible:
-        ShowCursor(on);
+    case Which::cursor_visible: {
+        // The system counts the calls, and shows the cursor while the count is not negative.
+        int count = ShowCursor(on);
+        while (on ? count < 0 : count >= 0)
+            count = ShowCursor(on);
         break;
+    }
     case Which::cursor_grab: {
         if (!on) {
             ClipCursor(nullptr);
