@@ -2,13 +2,16 @@
 
 #include "hull/backend.h"
 #include "hull/bridge.h"
+#include "hull/download_file.h"
 #include "hull/fatal.h"
 #include "hull/invoke_key.h"
 #include "hull/menu.h"
 #include "hull/permission_gate.h"
 #include "hull/platform/image_codec.h"
 #include "hull/resource_table.h"
+#include "hull/os.h"
 #include "hull/scripts.h"
+#include "hull/single_instance.h"
 #include "hull/task_pool.h"
 #include "hull/window_address.h"
 
@@ -17,6 +20,7 @@
 #include "facilities/builtin_facilities.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace hull {
 namespace {
@@ -89,10 +93,29 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     Status build() {
+        // Before the backend starts, so that a start that hands over shows nothing.
+        if (context_.config.app.single_instance) {
+            std::error_code no_folder;
+            Launch launch{os_process_arguments(),
+                          utf8_text(std::filesystem::current_path(no_folder))};
+            auto claim = claim_instance(context_.config.identifier, [this](std::string message) {
+                launches_->receive(message);
+            });
+            HULL_TRY(start, start_single_instance(std::move(claim), launch));
+            if (start->handed_over) {
+                handed_over_ = true;
+                return success();
+            }
+            instance_ = std::move(start->channel);
+        }
         HULL_TRY(backend, create_backend(context_, *this));
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
         window_menus_ = std::make_unique<WindowMenus>(*backend_);
+        launches_ = std::make_unique<LaunchReceiver>(
+            *backend_,
+            [this](std::string_view event, const EventTarget& target,
+                   const nlohmann::json& payload) { events_->emit(event, target, payload); });
         platform_events_ = std::make_unique<PlatformEvents>(
             [this](std::string_view event, const EventTarget& target,
                    const nlohmann::json& payload) { events_->emit(event, target, payload); },
@@ -133,6 +156,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     [[noreturn]] void run(RunCallback callback) {
+        if (handed_over_)
+            std::exit(0);
         run_callback_ = &callback;
         int code = backend_->run([this, &callback] {
             RunEvent ready{RunEvent::Kind::ready};
@@ -181,11 +206,14 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     std::vector<std::string> page_scripts_;
     TaskPool async_pool_{"hull-async-worker", 4};
     TaskPool blocking_pool_{"hull-blocking-worker", 16};
+    std::unique_ptr<InstanceChannel> instance_; // while this is the application's first instance
+    bool handed_over_ = false;                  // a later start, whose launch the first one took
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<EventHub> events_;
     ResourceTable resources_;
     std::unique_ptr<WindowMenus> window_menus_;
     std::unique_ptr<PlatformEvents> platform_events_;
+    std::unique_ptr<LaunchReceiver> launches_;
     RunCallback* run_callback_ = nullptr; // the running loop's, asked when the last window goes
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;

@@ -47,6 +47,8 @@ export type UnlistenFn = () => Promise<null>;
 export interface DragOverPayload { position: Position; }
 /** Files dragged from outside onto the window: their paths, and where they are. */
 export interface DragDropPayload { paths: string[]; position: Position; }
+/** What a later start handed over: its arguments after the program's name, and its working directory. */
+export interface SecondInstancePayload { args: string[]; cwd: string; }
 
 /** A download that began: `name` is the file's name in the download folder, `path` its whole path. */
 export interface DownloadStartedPayload {
@@ -105,6 +107,8 @@ export interface HullEventMap {
   'hull://app-exit-requested': null;
   /** An item of the window's menus (not a predefined one) the user activated: its id. */
   'hull://menu-item-activated': { id: Rid };
+  /** A later start of a single-instance application (`app.singleInstance`); to every page. */
+  'hull://second-instance': SecondInstancePayload;
 }
 export type HullEventName = keyof HullEventMap;
 /** The events `listenToApp` accepts; it refuses any other name. */

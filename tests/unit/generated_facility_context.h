@@ -31,6 +31,7 @@ class FakePlatform : public hull::platform::Windows,
     hull::platform::Position pointer;
     hull::Theme desktop_theme = hull::Theme::light;
     std::vector<std::string> toggled;
+    std::vector<std::string> brought_forward;
     std::vector<std::pair<hull::PageRef, nlohmann::json>> delivered;
     std::map<hull::platform::Folder, std::string> folders;
     std::map<std::string, std::optional<hull::platform::MenuView>> menu_bars; // by window
@@ -55,6 +56,7 @@ class FakePlatform : public hull::platform::Windows,
         return std::nullopt;
     }
     void toggle_maximize(std::string_view label) override { toggled.emplace_back(label); }
+    void bring_forward(std::string_view label) override { brought_forward.emplace_back(label); }
     std::vector<hull::platform::WebviewInfo> webviews() const override {
         std::vector<hull::platform::WebviewInfo> list;
         for (const auto& [label, state] : windows)

@@ -386,13 +386,15 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
     code += "    config.identifier = " + literal(identifier) + ";\n";
 
     Node app = root.at("app");
-    app.allow_only({"windows", "security", "globalInterface"});
+    app.allow_only({"windows", "security", "globalInterface", "singleInstance"});
     for (const Node& window : app.at("windows").array())
         code += emit_window(window);
     if (auto security = app.find("security"))
         code += emit_security(*security);
     if (auto global = app.find("globalInterface"))
         code += "    config.app.global_interface = " + flag(*global) + ";\n";
+    if (auto single = app.find("singleInstance"))
+        code += "    config.app.single_instance = " + flag(*single) + ";\n";
 
     code += emit_build(root.at("build"), frontend_override, mode, out);
     if (auto packaging = root.find("packaging"))

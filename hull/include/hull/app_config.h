@@ -24,6 +24,7 @@ struct AppSection {
     std::vector<WindowSettings> windows;
     SecuritySettings security;
     bool global_interface = false; // the page gets `window.__HULL__`
+    bool single_instance = false;  // a later start hands its launch to the first and ends
 };
 
 // Where the front end comes from: a remote address, or a folder of local pages.

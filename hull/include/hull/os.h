@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Services of the operating system that the portable core needs; each backend folder
 // implements them.
@@ -16,5 +18,9 @@ bool os_random(std::span<std::uint8_t> out);
 
 // Names the calling thread for the system's tools.
 void set_os_thread_name(std::string_view name);
+
+// The process's command-line arguments after the program's name, as the system holds them
+// (Windows: converted to UTF-8).
+std::vector<std::string> os_process_arguments();
 
 } // namespace hull

@@ -51,6 +51,9 @@ inline constexpr std::string_view app_exit_requested_event = "hull://app-exit-re
 
 inline constexpr std::string_view menu_item_activated_event = "hull://menu-item-activated";
 
+// A later start of a single-instance application (`hull/single_instance.h`).
+inline constexpr std::string_view second_instance_event = "hull://second-instance";
+
 // Files dragged from outside over a web view. `paths` is known from `enter` on and carried by
 // `enter` and `drop`; the position is in physical pixels inside the web view.
 struct FileDrag {

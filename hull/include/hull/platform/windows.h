@@ -21,6 +21,8 @@ class Windows {
     virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
     // Maximises or restores a window that is resizable and maximizable; otherwise nothing.
     virtual void toggle_maximize(std::string_view label) = 0;
+    // Shows the window, restored from the task bar, and asks the desktop to give it focus.
+    virtual void bring_forward(std::string_view label) = 0;
 
     virtual std::vector<WebviewInfo> webviews() const = 0;
     // The web view's area inside its window; none for an unknown label.

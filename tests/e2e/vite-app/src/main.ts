@@ -7,7 +7,10 @@ import fontUrl from './face.ttf?url';
 
 declare global {
   interface Window {
-    __HULL__?: { core: { invoke<T>(command: string, args?: object): Promise<T> } };
+    __HULL__?: {
+      core: { invoke<T>(command: string, args?: object): Promise<T> };
+      event: { listen(event: string, handler: (event: { payload: unknown }) => void): Promise<unknown> };
+    };
   }
 }
 
@@ -19,7 +22,19 @@ async function load(url: string): Promise<Loaded> {
   return { url, status: response.status, type: response.headers.get('content-type') };
 }
 
+function report(results: object): Promise<Response> {
+  return fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) });
+}
+
+// The application runs once: a later start's arguments arrive here.
+async function listenToLaterStarts(): Promise<void> {
+  await window.__HULL__!.event.listen('hull://second-instance', ({ payload }) => {
+    report({ name: 'second-instance', payload });
+  });
+}
+
 async function collect(): Promise<Record<string, unknown>> {
+  await listenToLaterStarts();
   const results: Record<string, unknown> = { name: 'vite', href: location.href };
   const { instance } = await WebAssembly.instantiateStreaming(fetch(wasmUrl));
   results.add = (instance.exports.add as (a: number, b: number) => number)(20, 22);
@@ -39,4 +54,4 @@ async function collect(): Promise<Record<string, unknown>> {
 }
 
 collect().catch((error) => ({ name: 'vite', error: String(error) }))
-  .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }));
+  .then(report);
