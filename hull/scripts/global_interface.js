@@ -13,7 +13,7 @@
     app: {
       getName: 'name', getVersion: 'version', getIdentifier: 'identifier',
       getHullVersion: 'hull_version', getBundleType: 'bundle_type',
-      supportsMultipleWindows: 'supports_multiple_windows',
+      supportsMultipleWindows: 'supports_multiple_windows', startUrl: 'start_url',
     },
     image: { create: 'new', fromBytes: 'from_bytes', fromPath: 'from_path', rgba: 'rgba', size: 'size' },
     menu: {

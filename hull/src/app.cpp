@@ -2,6 +2,7 @@
 
 #include "hull/backend.h"
 #include "hull/bridge.h"
+#include "hull/deep_link.h"
 #include "hull/download_file.h"
 #include "hull/fatal.h"
 #include "hull/invoke_key.h"
@@ -76,6 +77,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     platform::Menus& menus() override { return *backend_; }
     WindowMenus& window_menus() override { return *window_menus_; }
     EventHub& events() override { return *events_; }
+    const std::optional<std::string>& start_url() const override { return start_url_; }
 
     void call(std::string_view message, const CallSender& sender,
               ReplyChannel::Sink reply) override {
@@ -108,6 +110,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
             }
             instance_ = std::move(start->channel);
         }
+        if (const auto& schemes = context_.config.app.deep_link_schemes; !schemes.empty())
+            start_url_ = find_deep_link(os_process_arguments(), schemes);
         HULL_TRY(backend, create_backend(context_, *this));
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
@@ -115,7 +119,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
         launches_ = std::make_unique<LaunchReceiver>(
             *backend_,
             [this](std::string_view event, const EventTarget& target,
-                   const nlohmann::json& payload) { events_->emit(event, target, payload); });
+                   const nlohmann::json& payload) { events_->emit(event, target, payload); },
+            context_.config.app.deep_link_schemes);
         platform_events_ = std::make_unique<PlatformEvents>(
             [this](std::string_view event, const EventTarget& target,
                    const nlohmann::json& payload) { events_->emit(event, target, payload); },
@@ -208,6 +213,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     TaskPool blocking_pool_{"hull-blocking-worker", 16};
     std::unique_ptr<InstanceChannel> instance_; // while this is the application's first instance
     bool handed_over_ = false;                  // a later start, whose launch the first one took
+    std::optional<std::string> start_url_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<EventHub> events_;
     ResourceTable resources_;

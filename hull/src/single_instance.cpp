@@ -1,5 +1,7 @@
 #include "hull/single_instance.h"
 
+#include "hull/deep_link.h"
+
 #include <cstdio>
 #include <string>
 
@@ -41,6 +43,8 @@ void LaunchReceiver::receive(std::string_view message) {
         windows_.bring_forward(labels.front());
     emit_(second_instance_event, EventTarget::any(),
           nlohmann::json{{"args", launch->args}, {"cwd", launch->cwd}});
+    if (auto url = find_deep_link(launch->args, schemes_))
+        emit_(deep_link_event, EventTarget::any(), nlohmann::json{{"url", *url}});
 }
 
 } // namespace hull

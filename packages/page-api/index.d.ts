@@ -109,6 +109,8 @@ export interface HullEventMap {
   'hull://menu-item-activated': { id: Rid };
   /** A later start of a single-instance application (`app.singleInstance`); to every page. */
   'hull://second-instance': SecondInstancePayload;
+  /** An address of one of the application's schemes (`app.deepLinks`) that a later start handed over; to every page. */
+  'hull://deep-link': { url: string };
 }
 export type HullEventName = keyof HullEventMap;
 /** The events `listenToApp` accepts; it refuses any other name. */
@@ -151,6 +153,12 @@ export interface AppCalls {
   getHullVersion(): Promise<string>;
   getBundleType(): Promise<'deb' | 'rpm' | 'msi' | 'nsis' | 'appimage' | 'unknown'>;
   supportsMultipleWindows(): Promise<boolean>;
+  /**
+   * The address of one of the application's schemes (`app.deepLinks`) that started it; `null` when none did.
+   * An application grants it with `core:app:allow-start-url`.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|start_url not allowed by ACL".
+   */
+  startUrl(): Promise<string | null>;
   onThemeChanged(handler: HullEventHandler<Theme>): Promise<UnlistenFn>;
   /** Called when the last window is asked to close. */
   onExitRequested(handler: HullEventHandler<null>): Promise<UnlistenFn>;

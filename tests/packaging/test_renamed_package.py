@@ -28,6 +28,7 @@ EXECUTABLE = "quillwort-viewer"
 ORIGINAL_DEB = BUILD / f"solvane_{VERSION}_amd64.deb"
 RENAMED_DEB = RENAMED_BUILD / f"{EXECUTABLE}_{VERSION}_amd64.deb"
 ICON = "quillwort.png"  # beside the configuration file
+SCHEME = "quillwort"  # its addresses start it
 VITE_FRONT_END = BUILD / "tests" / "vite-app" / "dist"  # built by the test build
 
 
@@ -55,6 +56,7 @@ def renamed_configuration():
         window["title"] = PRODUCT
     config["build"] = {"frontendDist": str(VITE_FRONT_END), "devUrl": "https://quillwort.example/"}
     config["packaging"]["icons"] = [ICON]
+    config["app"]["deepLinks"] = [SCHEME]
     return json.dumps(config, indent=2) + "\n"
 
 
@@ -123,9 +125,9 @@ class RenamedDeb(unittest.TestCase):
         try:
             run("dpkg-deb", "-x", RENAMED_DEB, unpacked)
             entry = desktop_entry(unpacked / f"usr/share/applications/{IDENTIFIER}.desktop")
-            self.assertEqual({key: entry[key] for key in ("Name", "Exec", "Icon", "StartupWMClass")},
-                             {"Name": PRODUCT, "Exec": EXECUTABLE, "Icon": IDENTIFIER,
-                              "StartupWMClass": EXECUTABLE})
+            self.assertEqual({key: entry[key] for key in ("Name", "Exec", "Icon", "StartupWMClass", "MimeType")},
+                             {"Name": PRODUCT, "Exec": f"{EXECUTABLE} %u", "Icon": IDENTIFIER,
+                              "StartupWMClass": EXECUTABLE, "MimeType": f"x-scheme-handler/{SCHEME};"})
             # Its icons are drawn from its own image, at every size.
             original = Path(tempfile.mkdtemp(prefix="original-deb-"))
             self.addCleanup(shutil.rmtree, original)
@@ -183,6 +185,9 @@ class RenamedDeb(unittest.TestCase):
             self.assertEqual(len(windows), 1)
             window_class = run("xprop", "-id", windows[0], "WM_CLASS").split("=", 1)[1]
             self.assertEqual(window_class.split(",")[0].strip().strip('"'), EXECUTABLE)
+            # The installed entry makes it the handler of its scheme.
+            query = run("xdg-mime", "query", "default", f"x-scheme-handler/{SCHEME}")
+            self.assertEqual(query.strip(), f"{IDENTIFIER}.desktop")
             shell.stop()
             self.assertTrue(Path("/usr/bin/solvane").is_file())
         finally:

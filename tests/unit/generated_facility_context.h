@@ -115,8 +115,10 @@ class GeneratedFacilityContext : public hull::FacilityContext {
     hull::platform::Menus& menus() override { return platform_; }
     hull::WindowMenus& window_menus() override { return window_menus_; }
     hull::EventHub& events() override { return events_; }
+    const std::optional<std::string>& start_url() const override { return start_url_; }
 
   protected:
+    std::optional<std::string> start_url_;
     hull::AppContext context_ = solvane::generated::context();
     hull::PermissionGate gate_{context_.authority};
     FakePlatform platform_;

@@ -145,7 +145,8 @@ TEST(LaunchReceiver, ALaterStartBringsTheFirstWindowForwardAndEveryPageHearsIt) 
                                       const nlohmann::json& payload) {
                                       EXPECT_EQ(target, hull::EventTarget::any());
                                       emitted.emplace_back(event, payload);
-                                  });
+                                  },
+                                  {"myapp"});
 
     receiver.receive(hull::encode_launch(Launch{{"a", "b"}, "/here"}).value());
     EXPECT_EQ(platform.brought_forward, std::vector<std::string>{"main"});
@@ -153,11 +154,18 @@ TEST(LaunchReceiver, ALaterStartBringsTheFirstWindowForwardAndEveryPageHearsIt) 
     EXPECT_EQ(emitted[0].first, "hull://second-instance");
     EXPECT_EQ(emitted[0].second, (nlohmann::json{{"args", {"a", "b"}}, {"cwd", "/here"}}));
 
+    // An address of the application's scheme is a deep link too, after the launch itself.
+    receiver.receive(hull::encode_launch(Launch{{"--x", "MyApp://Open?x=1"}, "/"}).value());
+    ASSERT_EQ(emitted.size(), 3u);
+    EXPECT_EQ(emitted[1].first, "hull://second-instance");
+    EXPECT_EQ(emitted[2].first, "hull://deep-link");
+    EXPECT_EQ(emitted[2].second, (nlohmann::json{{"url", "myapp://open?x=1"}}));
+
     testing::internal::CaptureStderr();
     receiver.receive(R"({"args": [], "cwd": "/", "run": "x"})");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ignored a message"), std::string::npos);
-    EXPECT_EQ(emitted.size(), 1u);
-    EXPECT_EQ(platform.brought_forward.size(), 1u);
+    EXPECT_EQ(emitted.size(), 3u);
+    EXPECT_EQ(platform.brought_forward.size(), 2u);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ class FacilityContext {
     virtual platform::Menus& menus() = 0;
     virtual WindowMenus& window_menus() = 0;
     virtual EventHub& events() = 0;
+    // The address of one of the application's schemes that started it (`app.deepLinks`).
+    virtual const std::optional<std::string>& start_url() const = 0;
 };
 
 // A named group of page-callable commands ("plugin:<name>|<command>").

@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // An application that runs once per user: a later start hands its arguments and working
 // directory to the first instance and ends; the first brings its window forward and tells its
@@ -36,16 +38,20 @@ class LaunchReceiver {
   public:
     using Emit =
         std::function<void(std::string_view event, const EventTarget&, const nlohmann::json&)>;
-    LaunchReceiver(platform::Windows& windows, Emit emit)
-        : windows_(windows), emit_(std::move(emit)) {}
+    // `deep_link_schemes`: the application's own (`app.deepLinks`).
+    LaunchReceiver(platform::Windows& windows, Emit emit,
+                   std::vector<std::string> deep_link_schemes)
+        : windows_(windows), emit_(std::move(emit)), schemes_(std::move(deep_link_schemes)) {}
 
     // A message that does not hold a launch is ignored, with the reason on stderr; otherwise
-    // the first open window comes forward and every page hears `hull://second-instance`.
+    // the first open window comes forward and every page hears `hull://second-instance`, then
+    // `hull://deep-link` when an argument is an address of one of the application's schemes.
     void receive(std::string_view message);
 
   private:
     platform::Windows& windows_;
     Emit emit_;
+    std::vector<std::string> schemes_;
 };
 
 } // namespace hull

@@ -26,11 +26,14 @@ function report(results: object): Promise<Response> {
   return fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) });
 }
 
-// The application runs once: a later start's arguments arrive here.
+// The application runs once: a later start's arguments, and the address of its own scheme that
+// it was started for, arrive here.
 async function listenToLaterStarts(): Promise<void> {
-  await window.__HULL__!.event.listen('hull://second-instance', ({ payload }) => {
-    report({ name: 'second-instance', payload });
-  });
+  for (const event of ['second-instance', 'deep-link']) {
+    await window.__HULL__!.event.listen(`hull://${event}`, ({ payload }) => {
+      report({ name: event, payload });
+    });
+  }
 }
 
 async function collect(): Promise<Record<string, unknown>> {
@@ -50,6 +53,7 @@ async function collect(): Promise<Record<string, unknown>> {
   results.files = await Promise.all([location.href, script, sheet, fontUrl, wasmUrl, pixelUrl].map(load));
   results.greet = await window.__HULL__!.core.invoke<string>('greet', { name: 'vite' });
   results.bundleType = await window.__HULL__!.core.invoke<string>('plugin:app|bundle_type');
+  results.startUrl = await window.__HULL__!.core.invoke<string | null>('plugin:app|start_url');
   return results;
 }
 
