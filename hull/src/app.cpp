@@ -14,12 +14,14 @@
 #include "hull/scripts.h"
 #include "hull/single_instance.h"
 #include "hull/task_pool.h"
+#include "hull/window_memory.h"
 #include "hull/window_address.h"
 
 #include "dispatch/command_key.h"
 #include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -121,9 +123,15 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
             [this](std::string_view event, const EventTarget& target,
                    const nlohmann::json& payload) { events_->emit(event, target, payload); },
             context_.config.app.deep_link_schemes);
+        remember_windows_in_profile();
         platform_events_ = std::make_unique<PlatformEvents>(
             [this](std::string_view event, const EventTarget& target,
-                   const nlohmann::json& payload) { events_->emit(event, target, payload); },
+                   const nlohmann::json& payload) {
+                // Asked to close, the window is still where the user left it.
+                if (event == window_close_requested_event)
+                    remember_window(target.label);
+                events_->emit(event, target, payload);
+            },
             *backend_, *window_menus_, resources_,
             [this] {
                 RunEvent request{RunEvent::Kind::exit_requested};
@@ -187,11 +195,37 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
                 page_scripts_.push_back(script);
     }
 
+    // The profile's record of the windows that remember their place, when any does.
+    void remember_windows_in_profile() {
+        const auto& windows = context_.config.app.windows;
+        if (std::none_of(windows.begin(), windows.end(),
+                         [](const WindowSettings& window) { return window.remember_state; }))
+            return;
+        if (auto data = backend_->folder(platform::Folder::local_data))
+            window_memory_ = std::make_unique<WindowMemory>(
+                utf8_path(*data) / utf8_path(context_.config.identifier) / "window-state.json");
+    }
+
+    void remember_window(std::string_view label) {
+        if (!window_memory_)
+            return;
+        for (const WindowSettings& window : context_.config.app.windows)
+            if (window.label == label && window.remember_state)
+                if (auto now = backend_->window_state(label))
+                    window_memory_->remember(
+                        window.label, remembered_from(*now, window_memory_->find(label), window));
+    }
+
     void create_windows() {
         const auto& frontend = context_.config.build.frontend;
-        for (const WindowSettings& window : context_.config.app.windows) {
+        // The backend keeps the settings it is given, so a remembered place is written into them.
+        for (WindowSettings& window : context_.config.app.windows) {
             if (!window.create)
                 continue;
+            if (auto place = window.remember_state && window_memory_
+                                 ? window_memory_->find(window.label)
+                                 : std::nullopt)
+                window = with_remembered_place(window, *place, backend_->monitors());
             WebviewSetup setup{
                 page_scripts_,
                 resolve_window_address(window.url,
@@ -220,6 +254,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     std::unique_ptr<WindowMenus> window_menus_;
     std::unique_ptr<PlatformEvents> platform_events_;
     std::unique_ptr<LaunchReceiver> launches_;
+    std::unique_ptr<WindowMemory> window_memory_; // when a window remembers its place
     RunCallback* run_callback_ = nullptr; // the running loop's, asked when the last window goes
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;

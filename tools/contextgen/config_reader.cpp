@@ -113,6 +113,7 @@ std::string emit_window(const Node& window) {
         {"url", "url", address},
         {"userAgent", "user_agent", optional(text)},
         {"dragDropEnabled", "drag_drop_enabled", flag},
+        {"rememberState", "remember_state", flag},
         {"center", "center", flag},
         {"x", "x", optional(real)},
         {"y", "y", optional(real)},
