@@ -138,8 +138,12 @@ WindowMemory::WindowMemory(fs::path file) : file_(std::move(file)) {
     std::error_code absent;
     if (!fs::exists(fs::symlink_status(file_, absent)))
         return;
-    std::ifstream in(file_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+        // Closed before a damaged file is moved aside, which Windows refuses for an open one.
+        std::ifstream in(file_, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     auto windows = read_remembered_windows(text);
     if (windows)
         windows_ = std::move(*windows);
