@@ -10,7 +10,7 @@ build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsq
 sandbox=(bubblewrap xdg-dbus-proxy)
 display=(xvfb xauth xdotool x11-utils imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core
-         fonts-dejavu-core ccache)
+         fonts-dejavu-core ccache xdg-utils)
 # libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.
 fuzzing=(clang-16 libclang-rt-16-dev)
 windows=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev librsvg2-bin icoutils libz-mingw-w64-dev googletest g++-mingw-w64-x86-64-posix wine64 xvfb xauth

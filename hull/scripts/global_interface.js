@@ -13,7 +13,7 @@
     app: {
       getName: 'name', getVersion: 'version', getIdentifier: 'identifier',
       getHullVersion: 'hull_version', getBundleType: 'bundle_type',
-      supportsMultipleWindows: 'supports_multiple_windows',
+      supportsMultipleWindows: 'supports_multiple_windows', startUrl: 'start_url',
       hide: 'app_hide', show: 'app_show', exit: 'exit', defaultWindowIcon: 'default_window_icon',
       setTheme: 'set_app_theme', fetchDataStoreIdentifiers: 'fetch_data_store_identifiers',
       removeDataStore: 'remove_data_store', setDockVisibility: 'set_dock_visibility',

@@ -2,21 +2,28 @@
 
 #include "hull/backend.h"
 #include "hull/bridge.h"
+#include "hull/deep_link.h"
+#include "hull/download_file.h"
 #include "hull/fatal.h"
 #include "hull/invoke_key.h"
 #include "hull/menu.h"
 #include "hull/permission_gate.h"
 #include "hull/platform/image_codec.h"
 #include "hull/resource_table.h"
+#include "hull/os.h"
 #include "hull/scripts.h"
+#include "hull/single_instance.h"
 #include "hull/task_pool.h"
+#include "hull/window_memory.h"
 #include "hull/window_address.h"
 
 #include "dispatch/command_key.h"
 #include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace hull {
 namespace {
@@ -72,6 +79,7 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     platform::Menus& menus() override { return *backend_; }
     WindowMenus& window_menus() override { return *window_menus_; }
     EventHub& events() override { return *events_; }
+    const std::optional<std::string>& start_url() const override { return start_url_; }
 
     void call(std::string_view message, const CallSender& sender,
               ReplyChannel::Sink reply) override {
@@ -89,13 +97,41 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     Status build() {
+        // Before the backend starts, so that a start that hands over shows nothing.
+        if (context_.config.app.single_instance) {
+            std::error_code no_folder;
+            Launch launch{os_process_arguments(),
+                          utf8_text(std::filesystem::current_path(no_folder))};
+            auto claim = claim_instance(context_.config.identifier, [this](std::string message) {
+                launches_->receive(message);
+            });
+            HULL_TRY(start, start_single_instance(std::move(claim), launch));
+            if (start->handed_over) {
+                handed_over_ = true;
+                return success();
+            }
+            instance_ = std::move(start->channel);
+        }
+        if (const auto& schemes = context_.config.app.deep_link_schemes; !schemes.empty())
+            start_url_ = find_deep_link(os_process_arguments(), schemes);
         HULL_TRY(backend, create_backend(context_, *this));
         backend_ = std::move(*backend);
         events_ = std::make_unique<EventHub>(*backend_);
         window_menus_ = std::make_unique<WindowMenus>(*backend_);
-        platform_events_ = std::make_unique<PlatformEvents>(
+        launches_ = std::make_unique<LaunchReceiver>(
+            *backend_,
             [this](std::string_view event, const EventTarget& target,
                    const nlohmann::json& payload) { events_->emit(event, target, payload); },
+            context_.config.app.deep_link_schemes);
+        remember_windows_in_profile();
+        platform_events_ = std::make_unique<PlatformEvents>(
+            [this](std::string_view event, const EventTarget& target,
+                   const nlohmann::json& payload) {
+                // Asked to close, the window is still where the user left it.
+                if (event == window_close_requested_event)
+                    remember_window(target.label);
+                events_->emit(event, target, payload);
+            },
             *backend_, *window_menus_, resources_,
             [this] {
                 RunEvent request{RunEvent::Kind::exit_requested};
@@ -133,6 +169,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     }
 
     [[noreturn]] void run(RunCallback callback) {
+        if (handed_over_)
+            std::exit(0);
         run_callback_ = &callback;
         int code = backend_->run([this, &callback] {
             RunEvent ready{RunEvent::Kind::ready};
@@ -160,11 +198,39 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
                 page_scripts_.push_back(script);
     }
 
-    void create_windows() {
+    // The profile's record of the windows that remember their place, when any does.
+    void remember_windows_in_profile() {
+        const auto& windows = context_.config.app.windows;
+        if (std::none_of(windows.begin(), windows.end(),
+                         [](const WindowSettings& window) { return window.remember_state; }))
+            return;
+        if (auto data = backend_->folder(platform::Folder::local_data))
+            window_memory_ = std::make_unique<WindowMemory>(
+                utf8_path(*data) / utf8_path(context_.config.identifier) / "window-state.json");
+    }
+
+    void remember_window(std::string_view label) {
+        if (!window_memory_)
+            return;
         for (const WindowSettings& window : context_.config.app.windows)
-            if (window.create)
-                if (auto created = open_window(window); !created)
-                    fatal("Failed to setup app: " + created.error());
+            if (window.label == label && window.remember_state)
+                if (auto now = backend_->window_state(label))
+                    window_memory_->remember(
+                        window.label, remembered_from(*now, window_memory_->find(label), window));
+    }
+
+    void create_windows() {
+        for (const WindowSettings& configured : context_.config.app.windows) {
+            if (!configured.create)
+                continue;
+            auto place = configured.remember_state && window_memory_
+                             ? window_memory_->find(configured.label)
+                             : std::nullopt;
+            WindowSettings window =
+                place ? with_remembered_place(configured, *place, backend_->monitors()) : configured;
+            if (auto created = open_window(window); !created)
+                fatal("Failed to setup app: " + created.error());
+        }
     }
 
   public:
@@ -187,11 +253,16 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
     std::vector<std::string> page_scripts_;
     TaskPool async_pool_{"hull-async-worker", 4};
     TaskPool blocking_pool_{"hull-blocking-worker", 16};
+    std::unique_ptr<InstanceChannel> instance_; // while this is the application's first instance
+    bool handed_over_ = false;                  // a later start, whose launch the first one took
+    std::optional<std::string> start_url_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<EventHub> events_;
     ResourceTable resources_;
     std::unique_ptr<WindowMenus> window_menus_;
     std::unique_ptr<PlatformEvents> platform_events_;
+    std::unique_ptr<LaunchReceiver> launches_;
+    std::unique_ptr<WindowMemory> window_memory_; // when a window remembers its place
     RunCallback* run_callback_ = nullptr; // the running loop's, asked when the last window goes
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Bridge> bridge_;

@@ -47,6 +47,8 @@ export type UnlistenFn = () => Promise<null>;
 export interface DragOverPayload { position: Position; }
 /** Files dragged from outside onto the window: their paths, and where they are. */
 export interface DragDropPayload { paths: string[]; position: Position; }
+/** What a later start handed over: its arguments after the program's name, and its working directory. */
+export interface SecondInstancePayload { args: string[]; cwd: string; }
 
 /** A download that began: `name` is the file's name in the download folder, `path` its whole path. */
 export interface DownloadStartedPayload {
@@ -107,6 +109,10 @@ export interface HullEventMap {
   'hull://app-exit-requested': null;
   /** An item of the window's menus (not a predefined one) the user activated: its id. */
   'hull://menu-item-activated': { id: Rid };
+  /** A later start of a single-instance application (`app.singleInstance`); to every page. */
+  'hull://second-instance': SecondInstancePayload;
+  /** An address of one of the application's schemes (`app.deepLinks`) that a later start handed over; to every page. */
+  'hull://deep-link': { url: string };
 }
 export type HullEventName = keyof HullEventMap;
 /**
@@ -159,6 +165,12 @@ export interface AppCalls {
   getHullVersion(): Promise<string>;
   getBundleType(): Promise<'deb' | 'rpm' | 'msi' | 'nsis' | 'appimage' | 'unknown'>;
   supportsMultipleWindows(): Promise<boolean>;
+  /**
+   * The address of one of the application's schemes (`app.deepLinks`) that started it; `null` when none did.
+   * An application grants it with `core:app:allow-start-url`.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:app|start_url not allowed by ACL".
+   */
+  startUrl(): Promise<string | null>;
   onThemeChanged(handler: HullEventHandler<Theme>): Promise<UnlistenFn>;
   /** Called when the last window is asked to close. */
   onExitRequested(handler: HullEventHandler<null>): Promise<UnlistenFn>;

@@ -6,6 +6,8 @@ install(TARGETS solvane RUNTIME DESTINATION .)
 install(FILES ${SOLVANE_WEBVIEW2_LOADER} DESTINATION .)
 
 # `installers`: the NSIS installer and the MSI, made on this machine with makensis and wixl.
+# The application's schemes travel as one comma-separated argument.
+list(JOIN deep_link_schemes "," deep_link_names)
 add_custom_target(installers
   COMMAND ${CMAKE_COMMAND}
           -DBUILD_DIR=${CMAKE_BINARY_DIR}
@@ -18,6 +20,7 @@ add_custom_target(installers
           -DIDENTIFIER=${identifier}
           -DVENDOR=${vendor}
           -DICON=${SOLVANE_WINDOWS_ICON}
+          -DDEEP_LINKS=${deep_link_names}
           -P ${CMAKE_CURRENT_LIST_DIR}/make_installers.cmake
   DEPENDS solvane solvane_icons
   COMMENT "Making the NSIS installer and the MSI"

@@ -18,6 +18,35 @@ string(UUID shortcut_guid NAMESPACE ${upgrade_code} NAME start-menu-shortcut TYP
 # The installers' files are named like the Linux packages, after the executable.
 set(base_name ${PACKAGE_NAME}-${VERSION}-x64)
 
+# The application's address schemes (DEEP_LINKS, comma-separated), each registered under the
+# user's classes to start the program with the address, and removed on uninstall.
+string(REPLACE "," ";" schemes "${DEEP_LINKS}")
+set(register_schemes "")
+set(unregister_schemes "")
+set(scheme_components "")
+set(scheme_component_refs "")
+foreach(scheme IN LISTS schemes)
+  set(key "Software\\Classes\\${scheme}")
+  string(APPEND register_schemes
+    "  WriteRegStr HKCU \"${key}\" \"\" \"URL:${PRODUCT_NAME}\"\n"
+    "  WriteRegStr HKCU \"${key}\" \"URL Protocol\" \"\"\n"
+    "  WriteRegStr HKCU \"${key}\\DefaultIcon\" \"\" \"$INSTDIR\\${EXECUTABLE},0\"\n"
+    "  WriteRegStr HKCU \"${key}\\shell\\open\\command\" \"\" '\"$INSTDIR\\${EXECUTABLE}\" \"%1\"'\n")
+  string(APPEND unregister_schemes "  DeleteRegKey HKCU \"${key}\"\n")
+  string(MAKE_C_IDENTIFIER "Scheme_${scheme}" component)
+  string(UUID guid NAMESPACE ${upgrade_code} NAME scheme-${scheme} TYPE SHA1 UPPER)
+  string(APPEND scheme_components
+    "    <DirectoryRef Id=\"INSTALLDIR\">\n"
+    "      <Component Id=\"${component}\" Guid=\"${guid}\" Win64=\"yes\">\n"
+    "        <RegistryValue Root=\"HKCU\" Key=\"${key}\" Type=\"string\" Value=\"URL:${PRODUCT_NAME}\" KeyPath=\"yes\"/>\n"
+    "        <RegistryValue Root=\"HKCU\" Key=\"${key}\" Name=\"URL Protocol\" Type=\"string\" Value=\"\"/>\n"
+    "        <RegistryValue Root=\"HKCU\" Key=\"${key}\\DefaultIcon\" Type=\"string\" Value=\"[INSTALLDIR]${EXECUTABLE},0\"/>\n"
+    "        <RegistryValue Root=\"HKCU\" Key=\"${key}\\shell\\open\\command\" Type=\"string\" Value=\"&quot;[INSTALLDIR]${EXECUTABLE}&quot; &quot;%1&quot;\"/>\n"
+    "      </Component>\n"
+    "    </DirectoryRef>\n")
+  string(APPEND scheme_component_refs "      <ComponentRef Id=\"${component}\"/>\n")
+endforeach()
+
 # The product installed into `stage`, with its executable's marker set to `code`; `files` gets
 # the installed files relative to `stage`.
 function(stage_product stage code files)

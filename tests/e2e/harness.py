@@ -185,9 +185,10 @@ def make_home():
 class Shell:
     """One run of the shell, in a fresh home unless it is given one, so that profile folders
     start empty; what it hands to the desktop's default handler is recorded. A home it was given
-    is left in place for the next run. `executable` replaces the shell under test."""
+    is left in place for the next run. `executable` replaces the shell under test; `cwd` is the
+    folder it starts in."""
 
-    def __init__(self, args=(), env=None, home=None, executable=None):
+    def __init__(self, args=(), env=None, home=None, executable=None, cwd=None):
         self.owns_home = home is None
         self.home = make_home() if home is None else home
         self.open_log = self.home / "opened.log"
@@ -207,7 +208,7 @@ class Shell:
         self.log = Path(log_name)
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen([executable or os.environ["SOLVANE_EXE"], *args], env=environment,
-                                            stdout=log, stderr=subprocess.STDOUT)
+                                            stdout=log, stderr=subprocess.STDOUT, cwd=cwd)
 
     def opened(self, count, timeout=10.0):
         """What the default handler was asked to open, once it was asked `count` times."""

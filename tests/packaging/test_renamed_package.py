@@ -35,6 +35,7 @@ SUMMARY = "Views <every> file & folder"
 DESCRIPTION = "Quillwort shows files side by side; at once, keeping a backslash \\ as it is\n.dotfiles too."
 AUTHORS = "Quillwort Makers & Co"
 SOURCE_DATE = ("1700000000", "2023-11-14")
+SCHEME = "quillwort"  # its addresses start it
 VITE_FRONT_END = BUILD / "tests" / "vite-app" / "dist"  # built by the test build
 
 
@@ -63,6 +64,7 @@ def renamed_configuration():
         window["title"] = PRODUCT
     config["build"] = {"frontendDist": str(VITE_FRONT_END), "devUrl": "https://quillwort.example/"}
     config["packaging"]["icons"] = [ICON]
+    config["app"]["deepLinks"] = [SCHEME]
     return json.dumps(config, indent=2) + "\n"
 
 
@@ -134,9 +136,9 @@ class RenamedDeb(unittest.TestCase):
         try:
             run("dpkg-deb", "-x", RENAMED_DEB, unpacked)
             entry = desktop_entry(unpacked / f"usr/share/applications/{IDENTIFIER}.desktop")
-            self.assertEqual({key: entry[key] for key in ("Name", "Exec", "Icon", "StartupWMClass")},
-                             {"Name": PRODUCT, "Exec": EXECUTABLE, "Icon": IDENTIFIER,
-                              "StartupWMClass": EXECUTABLE})
+            self.assertEqual({key: entry[key] for key in ("Name", "Exec", "Icon", "StartupWMClass", "MimeType")},
+                             {"Name": PRODUCT, "Exec": f"{EXECUTABLE} %u", "Icon": IDENTIFIER,
+                              "StartupWMClass": EXECUTABLE, "MimeType": f"x-scheme-handler/{SCHEME};"})
             # Its icons are drawn from its own image, at every size.
             original = Path(tempfile.mkdtemp(prefix="original-deb-"))
             self.addCleanup(shutil.rmtree, original)
@@ -222,6 +224,9 @@ class RenamedDeb(unittest.TestCase):
             self.assertEqual(len(windows), 1)
             window_class = run("xprop", "-id", windows[0], "WM_CLASS").split("=", 1)[1]
             self.assertEqual(window_class.split(",")[0].strip().strip('"'), EXECUTABLE)
+            # The installed entry makes it the handler of its scheme.
+            query = run("xdg-mime", "query", "default", f"x-scheme-handler/{SCHEME}")
+            self.assertEqual(query.strip(), f"{IDENTIFIER}.desktop")
             shell.stop()
             self.assertTrue(Path("/usr/bin/solvane").is_file())
         finally:

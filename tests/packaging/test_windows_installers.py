@@ -1,16 +1,18 @@
 """The Windows installers, run silently under Wine in a prefix of their own: each puts solvane.exe
 and the web view loader beside it into Program Files with a Start-menu shortcut and an uninstall
 entry, carries the executable with its marker rewritten and no other byte changed, and its
-uninstaller removes it all."""
+uninstaller removes it all. Made again for an application with an address scheme of its own, each
+registers the scheme among the user's classes and removes it again."""
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
-from product import MARKER_STEM, VERSION, WINDOWS_BUILD, WINE, marker
+from product import MARKER_STEM, ROOT, VERSION, WINDOWS_BUILD, WINE, marker
 
 NSIS = WINDOWS_BUILD / f"solvane-{VERSION}-x64-setup.exe"
 MSI = WINDOWS_BUILD / f"solvane-{VERSION}-x64.msi"
@@ -38,13 +40,14 @@ class Prefix:
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=600, check=True)
         return result
 
-    def registry_value(self, key, name):
-        """A registry value's data, or None when the key or value is missing."""
-        result = self.run("reg", "query", key, "/v", name)
+    def registry_value(self, key, name=None):
+        """A registry value's data (the key's default value without `name`), or None when the key
+        or value is missing."""
+        result = self.run("reg", "query", key, *(["/v", name] if name else ["/ve"]))
         for line in result.stdout.splitlines():
-            fields = line.split(None, 2)
-            if len(fields) == 3 and fields[0] == name:
-                return fields[2]
+            fields = re.split(r"\s{2,}|\t", line.strip(), maxsplit=2)
+            if len(fields) >= 2 and fields[0] == (name or "(Default)") and fields[1].startswith("REG_"):
+                return fields[2] if len(fields) == 3 else ""
         return None
 
     def close(self):
@@ -101,6 +104,51 @@ class Installer(unittest.TestCase):
         self.assertEqual(self.prefix.registry_value(key, "DisplayName"), "solvane")
         self.assertEqual(self.prefix.run("msiexec", "/x", product_code, "/qn").returncode, 0)
         self.assert_removed(key)
+
+
+SCHEME_KEY = r"HKCU\Software\Classes\myapp"
+
+
+def installers_with_a_scheme(folder):
+    """Both installers, made by the build's own `installers` command into `folder` for an
+    application whose `app.deepLinks` is ["myapp"]."""
+    commands = subprocess.run(["ninja", "-C", str(WINDOWS_BUILD), "-t", "commands", "packaging/installers"],
+                              capture_output=True, text=True, check=True).stdout
+    command = next(line for line in commands.splitlines() if "make_installers.cmake" in line)
+    command = re.sub(r"-DOUTPUT_DIR=\S+", f"-DOUTPUT_DIR={folder}", command)
+    command = re.sub(r"-DDEEP_LINKS=\S*", "-DDEEP_LINKS=myapp", command)
+    subprocess.run(command, shell=True, check=True, capture_output=True)
+    return (folder / NSIS.name, folder / MSI.name)
+
+
+class SchemeRegistration(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = Path(tempfile.mkdtemp(prefix="solvane-scheme-installers-"))
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
+        cls.nsis, cls.msi = installers_with_a_scheme(cls.folder)
+
+    def setUp(self):
+        self.prefix = Prefix()
+        self.addCleanup(self.prefix.close)
+
+    def assert_registered(self):
+        program = "C:\\Program Files\\solvane\\solvane.exe"
+        self.assertEqual(self.prefix.registry_value(SCHEME_KEY), "URL:solvane")
+        self.assertEqual(self.prefix.registry_value(SCHEME_KEY, "URL Protocol"), "")
+        self.assertEqual(self.prefix.registry_value(SCHEME_KEY + r"\shell\open\command"),
+                         f'"{program}" "%1"')
+
+    def test_each_installer_registers_the_scheme_and_its_uninstaller_removes_it(self):
+        for name, install, uninstall in (
+                ("nsis", [self.nsis, "/S"], lambda: [self.prefix.registry_value(
+                    UNINSTALL + r"\com.ruvo.solvane", "UninstallString").strip('"'), "/S"]),
+                ("msi", ["msiexec", "/i", self.msi, "/qn"], lambda: ["msiexec", "/x", self.msi, "/qn"])):
+            with self.subTest(name):
+                self.assertEqual(self.prefix.run(*install).returncode, 0)
+                self.assert_registered()
+                self.assertEqual(self.prefix.run(*uninstall()).returncode, 0)
+                self.assertIsNone(self.prefix.registry_value(SCHEME_KEY), "the scheme is left registered")
 
 
 if __name__ == "__main__":

@@ -111,6 +111,9 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
         {"plugin:nothing|title", local_page, "main",
          "Command plugin:nothing|title not allowed by ACL"},
         {"plugin:tray|new", local_page, "main", "plugin tray not found"},
+        // An application grants the address that started it; solvane does not.
+        {"plugin:app|start_url", local_page, "main",
+         "Command plugin:app|start_url not allowed by ACL"},
         {"plugin:opener|reveal_item_in_dir", local_page, "main",
          "Command reveal_item_in_dir not found"},
         // Only the fetch command's exact key escapes the check.

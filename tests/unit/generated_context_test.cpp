@@ -66,8 +66,8 @@ TEST(GeneratedContext, ExpandsTheCapabilityIntoNinetyFourLocalGrantsForMain) {
         for (const auto& [identifier, entry] : manifest.permissions)
             commands += entry.allowed_commands.size();
     }
-    EXPECT_EQ(permissions, 337u);
-    EXPECT_EQ(commands, 168u);
+    EXPECT_EQ(permissions, 339u);
+    EXPECT_EQ(commands, 169u);
     EXPECT_EQ(default_sets, 11u);
 
     EXPECT_EQ(authority.allowed.size(), 94u);

@@ -31,6 +31,7 @@ class FakePlatform : public hull::platform::Windows,
     hull::platform::Position pointer;
     hull::Theme desktop_theme = hull::Theme::light;
     std::vector<std::string> toggled;
+    std::vector<std::string> brought_forward;
     std::vector<std::pair<hull::PageRef, nlohmann::json>> delivered;
     std::map<hull::platform::Folder, std::string> folders;
     std::map<std::string, std::optional<hull::platform::MenuView>> menu_bars; // by window
@@ -73,6 +74,7 @@ class FakePlatform : public hull::platform::Windows,
         return hull::success();
     }
     void end_loop(int code) override { ended_with = code; }
+    void bring_forward(std::string_view label) override { brought_forward.emplace_back(label); }
     std::vector<hull::platform::WebviewInfo> webviews() const override {
         std::vector<hull::platform::WebviewInfo> list;
         for (const auto& [label, state] : windows)
@@ -136,8 +138,10 @@ class GeneratedFacilityContext : public hull::FacilityContext {
     hull::platform::Menus& menus() override { return platform_; }
     hull::WindowMenus& window_menus() override { return window_menus_; }
     hull::EventHub& events() override { return events_; }
+    const std::optional<std::string>& start_url() const override { return start_url_; }
 
   protected:
+    std::optional<std::string> start_url_;
     hull::AppContext context_ = solvane::generated::context();
     hull::PermissionGate gate_{context_.authority};
     FakePlatform platform_;

@@ -1,7 +1,8 @@
 // The Windows file-drop script in a fresh script realm with stand-ins for the page's events and
 // the web view's message channel: the user's drags of files reach the host from the top frame
-// alone, in physical pixels, the page never sees them, a frame inside refuses them, and a page
-// that fakes events or replaces globals later changes nothing.
+// alone, in physical pixels, and the top frame's page as well, a dropped file opens nothing but
+// a file input under the pointer takes it, a frame inside refuses them, and a page that fakes
+// events or replaces globals later changes nothing.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -22,6 +23,7 @@ const dom = `
     }
     preventDefault() { this.defaultPrevented = true; }
     stopImmediatePropagation() { this.stopped = true; }
+    get target() { return this.at; }
   }
   class EventTarget {
     addEventListener(type, listener, capture) {
@@ -44,6 +46,7 @@ const dom = `
     constructor(type, { transfer, ...rest }) { super(type, rest); this.transfer = transfer; }
     get dataTransfer() { return this.transfer; }
   }
+  class HTMLInputElement { constructor(type) { this.kind = type; } get type() { return this.kind; } }
   var window = globalThis;
   Object.setPrototypeOf(window, EventTarget.prototype);
 `;
@@ -72,9 +75,10 @@ function frame({ top = true, ratio = 1 } = {}) {
   const transfer = (types = ['Files']) =>
     vm.runInContext('(types, files) => new DataTransfer(types, files)', context)(types, files);
   // The event reaches the window's capturing listeners in the order they came, until one stops it.
-  const dispatch = (type, x, y, { trusted = true, types } = {}) => {
+  const dispatch = (type, x, y, { trusted = true, types, onto } = {}) => {
     const event = vm.runInContext('(type, init) => new DragEvent(type, init)', context)(
       type, { x, y, trusted, transfer: transfer(types) });
+    if (onto) event.at = vm.runInContext('(type) => new HTMLInputElement(type)', context)(onto);
     for (const { type: wanted, listener, capture } of context.listeners) {
       if (wanted !== type || !capture) continue;
       listener(event);
@@ -86,7 +90,7 @@ function frame({ top = true, ratio = 1 } = {}) {
   return { context, posted, messages, pageSaw, dispatch, files };
 }
 
-test('a drag of files over the top frame reaches the host and not the page', () => {
+test('a drag of files over the top frame reaches the host and the page', () => {
   const { posted, messages, pageSaw, dispatch, files } = frame();
   const enter = dispatch('dragenter', 10, 20);
   dispatch('dragover', 10, 20); // the pointer has not moved: nothing new to tell
@@ -98,9 +102,20 @@ test('a drag of files over the top frame reaches the host and not the page', () 
     { hull: 'drag', phase: 'drop', x: 12, y: 24 },
   ]);
   assert.strictEqual(posted[2].objects, files, 'the dropped files go beside the drop');
-  assert.deepStrictEqual(pageSaw, []);
-  for (const event of [enter, over, drop]) assert.ok(event.defaultPrevented);
+  assert.deepStrictEqual(pageSaw, ['dragenter', 'dragover', 'dragover', 'drop']);
+  for (const event of [enter, over, drop]) assert.ok(event.defaultPrevented, event.type);
   assert.strictEqual(over.dataTransfer.dropEffect, 'copy');
+});
+
+test('a file input under the pointer takes the dropped files, and the host hears of them', () => {
+  const { posted, pageSaw, dispatch, files } = frame();
+  dispatch('dragenter', 1, 1, { onto: 'file' });
+  const onInput = dispatch('drop', 2, 2, { onto: 'file' });
+  assert.ok(!onInput.defaultPrevented, "the input's own action takes the files");
+  assert.strictEqual(posted[1].objects, files);
+  dispatch('dragenter', 1, 1, { onto: 'text' });
+  assert.ok(dispatch('drop', 2, 2, { onto: 'text' }).defaultPrevented, 'another input opens nothing');
+  assert.deepStrictEqual(pageSaw, ['dragenter', 'drop', 'dragenter', 'drop']);
 });
 
 test('the drag leaves only once it has left every element it entered', () => {

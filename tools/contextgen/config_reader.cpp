@@ -116,6 +116,7 @@ std::string emit_window(const Node& window) {
         {"url", "url", address},
         {"userAgent", "user_agent", optional(text)},
         {"dragDropEnabled", "drag_drop_enabled", flag},
+        {"rememberState", "remember_state", flag},
         {"center", "center", flag},
         {"x", "x", optional(real)},
         {"y", "y", optional(real)},
@@ -379,6 +380,25 @@ std::string emit_packaging(const Node& packaging) {
     return code;
 }
 
+// A scheme the desktop hands to the application: lower case as the desktop compares them, and
+// none that the web or the desktop itself already handles.
+std::string deep_link_scheme(const Node& node) {
+    std::string scheme = node.string();
+    static constexpr std::string_view taken[] = {"http",   "https", "file", "ftp",
+                                                 "data",   "about", "blob", "javascript",
+                                                 "mailto", "ws",    "wss",  "hull"};
+    bool well_formed =
+        scheme.size() >= 2 && scheme[0] >= 'a' && scheme[0] <= 'z' &&
+        scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-.") == std::string::npos;
+    if (!well_formed)
+        node.fail("expected a scheme of two or more characters: a lower-case letter, then a-z, "
+                  "0-9, `+`, `-` or `.`");
+    for (std::string_view name : taken)
+        if (scheme == name)
+            node.fail("`" + scheme + "` belongs to the web or the desktop, not to an application");
+    return scheme;
+}
+
 std::string emit_package(const Node& package, const Node& root) {
     package.allow_only({"name", "authors", "description"});
     std::string version = root.at("version").string();
@@ -424,13 +444,19 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
     code += "    config.identifier = " + literal(identifier) + ";\n";
 
     Node app = root.at("app");
-    app.allow_only({"windows", "security", "globalInterface"});
+    app.allow_only({"windows", "security", "globalInterface", "singleInstance", "deepLinks"});
     for (const Node& window : app.at("windows").array())
         code += emit_window(window);
     if (auto security = app.find("security"))
         code += emit_security(*security);
     if (auto global = app.find("globalInterface"))
         code += "    config.app.global_interface = " + flag(*global) + ";\n";
+    if (auto single = app.find("singleInstance"))
+        code += "    config.app.single_instance = " + flag(*single) + ";\n";
+    if (auto links = app.find("deepLinks"))
+        for (const Node& scheme : links->array())
+            code += "    config.app.deep_link_schemes.push_back(" +
+                    literal(deep_link_scheme(scheme)) + ");\n";
 
     code += emit_build(root.at("build"), frontend_override, mode, out);
     if (auto packaging = root.find("packaging"))

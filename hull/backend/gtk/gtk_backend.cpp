@@ -208,6 +208,13 @@ class GtkBackend final : public Backend {
         gtk_main_quit();
     }
 
+    void bring_forward(std::string_view label) override {
+        if (const WindowRecord* record = find_window(label)) {
+            gtk_window_deiconify(record->window);
+            gtk_window_present(record->window);
+        }
+    }
+
     std::vector<platform::WebviewInfo> webviews() const override {
         expect_ui_thread("a window");
         std::vector<platform::WebviewInfo> list;

@@ -9,9 +9,10 @@
 namespace hull {
 
 // Files dragged onto the web view from outside are reported to `events` under the window's
-// label (enter, over, drop, leave, with the paths and the position in physical pixels) instead
-// of being handed to the page, so that a dropped file never navigates the web view away. Drags
-// that start inside the page stay the page's own.
+// label (enter, over, drop, leave, with the paths and the position in physical pixels), and the
+// engine hands them to the page as well (its drop events, a file input under the pointer). A
+// dropped file the page leaves alone never replaces the page. Drags that start inside the page
+// stay the page's own.
 void report_file_drops(WebKitWebView* view, std::string window, PlatformEvents& events);
 
 } // namespace hull

@@ -131,6 +131,11 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
 
     void end_loop(int code) override { PostQuitMessage(code); }
 
+    void bring_forward(std::string_view label) override {
+        if (const WindowRecord* record = find(label))
+            win32_window::bring_forward(record->window);
+    }
+
     std::vector<platform::WebviewInfo> webviews() const override {
         expect_ui_thread("a window");
         std::vector<platform::WebviewInfo> list;

@@ -75,6 +75,11 @@ void toggle_maximize(HWND window) {
     ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
+void bring_forward(HWND window) {
+    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(window);
+}
+
 void toggle_fullscreen(HWND window, std::optional<std::pair<LONG_PTR, RECT>>& before) {
     if (auto saved = std::exchange(before, std::nullopt)) {
         SetWindowLongPtrW(window, GWL_STYLE, saved->first);

@@ -22,6 +22,8 @@ platform::WindowState read_window_state(HWND window, const WindowSettings& setti
 bool may_maximize(HWND window);
 // Maximises the window, or restores it when it is maximised.
 void toggle_maximize(HWND window);
+// Shows the window, restored when minimised, in the foreground.
+void bring_forward(HWND window);
 
 // Full screen: no frame, covering the window's monitor, keeping its style and place in
 // `before`; again, back as it was.

@@ -30,6 +30,8 @@ struct AppSection {
     std::vector<WindowSettings> windows;
     SecuritySettings security;
     bool global_interface = false; // the page gets `window.__HULL__`
+    bool single_instance = false;  // a later start hands its launch to the first and ends
+    std::vector<std::string> deep_link_schemes; // lower case; the desktop starts us for these
 };
 
 // Where the front end comes from: a remote address, or a folder of local pages.

@@ -45,6 +45,8 @@ class FacilityContext {
     // Opens a window a page asked for, as the configured windows open: with every page script,
     // at its address among the application's pages or on the web. UI thread.
     virtual Status open_window(const WindowSettings& settings) = 0;
+    // The address of one of the application's schemes that started it (`app.deepLinks`).
+    virtual const std::optional<std::string>& start_url() const = 0;
 };
 
 // A named group of page-callable commands ("plugin:<name>|<command>").

@@ -47,6 +47,7 @@ struct WindowSettings {
     std::string url = "index.html"; // an absolute address, or a path among the application's pages
     std::optional<std::string> user_agent;
     bool drag_drop_enabled = true;
+    bool remember_state = false; // its place at close, given back at the next start
     bool center = false;
     std::optional<double> x, y;
     double width = 800, height = 600;

@@ -2,26 +2,15 @@
 
 #include "hull/invoke_key.h"
 #include "hull/json_reader.h"
-#include "hull/json_text_scan.h"
+#include "hull/utf8.h"
 
 #include <span>
 
 namespace hull {
 namespace {
 
-bool valid_utf8(std::string_view text) {
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        std::size_t length = json_scan::utf8_sequence(at, end);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
-// Depth of brackets outside strings, whatever else the text holds.
+// Depth of brackets outside strings, found before parsing so that no parser recursion or
+// allocation depends on it.
 std::size_t nesting_depth(std::string_view text) {
     std::size_t depth = 0, deepest = 0;
     bool in_string = false;

@@ -94,7 +94,8 @@ Answer set_app_theme(const ThemeArgs& args, Call& call) {
 }
 
 // Name, version and identifier of the program, the platform's own version, the package type,
-// and listeners for application-level events.
+// the address of the application's own scheme that started it, and listeners for
+// application-level events.
 class AppFacility final : public Facility {
   public:
     std::string_view name() const override { return "app"; }
@@ -121,6 +122,11 @@ class AppFacility final : public Facility {
                         [](Call&) -> Answer { return nlohmann::json(package_type()); }),
                 command("supports_multiple_windows", RunsOn::ui,
                         [](Call&) -> Answer { return nlohmann::json(true); }),
+                command("start_url", RunsOn::ui,
+                        [](Call& call) -> Answer {
+                            const auto& url = call.platform.start_url();
+                            return url ? nlohmann::json(*url) : nlohmann::json(nullptr);
+                        }),
                 command("register_listener", RunsOn::ui, read_listener, register_listener),
                 command("remove_listener", RunsOn::ui, read_listener, remove_listener),
                 command("exit", RunsOn::ui, read_exit, exit_app),

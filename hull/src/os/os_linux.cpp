@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace hull {
@@ -53,6 +55,23 @@ void set_os_thread_name(std::string_view name) {
     // The kernel keeps 15 characters of a thread's name.
     std::string shortened(name.substr(0, 15));
     pthread_setname_np(pthread_self(), shortened.c_str());
+}
+
+std::vector<std::string> os_process_arguments() {
+    // Each argument ends with a NUL; the first is the program's name.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\0', at);
+        if (end == std::string::npos)
+            end = all.size();
+        args.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    if (!args.empty())
+        args.erase(args.begin());
+    return args;
 }
 
 Result<ReservedThread> ReservedThread::start(std::string name, std::size_t stack_reserve,

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <bcrypt.h>
+#include <shellapi.h>
 #include <process.h>
 
 #include <memory>
@@ -40,6 +41,16 @@ void fail_fast() {
     // The fail-fast service: no handlers, no clean-up, straight to error reporting.
     RaiseFailFastException(nullptr, nullptr, 0);
     __builtin_unreachable();
+}
+
+std::vector<std::string> os_process_arguments() {
+    int count = 0;
+    std::unique_ptr<LPWSTR, decltype(&LocalFree)> list(
+        CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+    std::vector<std::string> args;
+    for (int i = 1; list && i < count; ++i)
+        args.push_back(narrow(list.get()[i]));
+    return args;
 }
 
 void set_os_thread_name(std::string_view name) {

@@ -1,8 +1,9 @@
 // Files dragged from another program over a window that takes file drops, run in every frame
-// before any page script. Such a drag is the host's, not the page's: the page sees none of its
-// events, and a dropped file never replaces the page. (A drag that began in the page itself, an
-// image say, which carries a file too, stays the page's.) The top frame tells the host over the
-// web view's message channel:
+// before any page script. The host hears of such a drag, and the top frame's page keeps its own
+// handling of it: its drag events and `dataTransfer.files`, and a file input under the pointer
+// takes the files; a dropped file never replaces the page. (A drag that began in the page
+// itself, an image say, which carries a file too, is the page's alone.) The top frame tells the
+// host over the web view's message channel:
 // - {hull: 'drag', phase: 'enter' | 'over', x, y} as the pointer comes in and moves, in physical
 //   pixels from the web view's corner (the runtime shows a page the files only once dropped);
 // - {hull: 'drag', phase: 'drop', x, y} with the dropped files as the message's additional
@@ -22,6 +23,9 @@
   const stopImmediatePropagation = Event.prototype.stopImmediatePropagation;
   const getter = (prototype, name) => Object.getOwnPropertyDescriptor(prototype, name).get;
   const dataTransferOf = getter(DragEvent.prototype, 'dataTransfer');
+  const targetOf = getter(Event.prototype, 'target');
+  const Input = typeof HTMLInputElement === 'function' ? HTMLInputElement : null;
+  const inputTypeOf = Input && getter(Input.prototype, 'type');
   const typesOf = getter(DataTransfer.prototype, 'types');
   const filesOf = getter(DataTransfer.prototype, 'files');
   const setDropEffect = Object.getOwnPropertyDescriptor(DataTransfer.prototype, 'dropEffect').set;
@@ -63,30 +67,41 @@
     else apply(postMessage, webview, [message]);
   }
 
-  function take(event, transfer, effect) {
-    apply(stopImmediatePropagation, event, []);
+  // The drag may end in a drop anywhere, and a drop never opens the file in place of the page.
+  function allow(event, transfer, effect) {
     apply(preventDefault, event, []);
     if (effect) apply(setDropEffect, transfer, [effect]);
   }
 
+  // A frame inside the page refuses the drag, and its page hears nothing of it.
+  function take(event, transfer, effect) {
+    apply(stopImmediatePropagation, event, []);
+    allow(event, transfer, effect);
+  }
+
+  // A file input takes dropped files as its default action.
+  function ontoFileInput(event) {
+    const target = apply(targetOf, event, []);
+    return !!Input && target instanceof Input && apply(inputTypeOf, target, []) === 'file';
+  }
+
   const handlers = top ? {
     dragenter(event, transfer) {
-      take(event, transfer, 'copy');
+      allow(event, transfer, 'copy');
       if (depth++ === 0) report('enter', positionOf(event));
     },
     dragover(event, transfer) {
-      take(event, transfer, 'copy');
+      allow(event, transfer, 'copy');
       const position = positionOf(event);
       if (position[0] !== x || position[1] !== y) report('over', position);
     },
-    dragleave(event, transfer) {
-      take(event, transfer, null);
+    dragleave() {
       if (depth > 0 && --depth === 0) {
         apply(postMessage, webview, [{ hull: 'drag', phase: 'leave' }]);
       }
     },
     drop(event, transfer) {
-      take(event, transfer, null);
+      if (!ontoFileInput(event)) allow(event, transfer, null);
       depth = 0;
       report('drop', positionOf(event), apply(filesOf, transfer, []));
     },

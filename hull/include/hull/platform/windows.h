@@ -25,6 +25,8 @@ class Windows {
     // Applies a page's change to a window; an error for an unknown label, or one the window
     // cannot take now.
     virtual Status change_window(std::string_view label, const WindowChange& change) = 0;
+    // Shows the window, restored from the task bar, and asks the desktop to give it focus.
+    virtual void bring_forward(std::string_view label) = 0;
 
     virtual std::vector<WebviewInfo> webviews() const = 0;
     // The web view's area inside its window; none for an unknown label.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Services of the operating system that the portable core needs; each backend folder
 // implements them.
@@ -19,5 +21,9 @@ void set_os_thread_name(std::string_view name);
 
 // The operating-system name the bridge script reports to the page: "linux" or "windows".
 std::string_view os_name();
+
+// The process's command-line arguments after the program's name, as the system holds them
+// (Windows: converted to UTF-8).
+std::vector<std::string> os_process_arguments();
 
 } // namespace hull

@@ -53,6 +53,12 @@ inline constexpr std::string_view webview_crashed_event = "hull://webview-crashe
 
 inline constexpr std::string_view menu_item_activated_event = "hull://menu-item-activated";
 
+// A later start of a single-instance application (`hull/single_instance.h`).
+inline constexpr std::string_view second_instance_event = "hull://second-instance";
+// An address of one of the application's schemes that a later start handed over
+// (`hull/deep_link.h`).
+inline constexpr std::string_view deep_link_event = "hull://deep-link";
+
 // Files dragged from outside over a web view. `paths` is known from `enter` on and carried by
 // `enter` and `drop`; the position is in physical pixels inside the web view.
 struct FileDrag {

@@ -20,7 +20,22 @@ async function load(url: string): Promise<Loaded> {
   return { url, status: response.status, type: response.headers.get('content-type') };
 }
 
+function report(results: object): Promise<Response> {
+  return fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) });
+}
+
+// The application runs once: a later start's arguments, and the address of its own scheme that
+// it was started for, arrive here.
+async function listenToLaterStarts(): Promise<void> {
+  for (const event of ['second-instance', 'deep-link']) {
+    await window.__HULL__!.event.listen(`hull://${event}`, ({ payload }) => {
+      report({ name: event, payload });
+    });
+  }
+}
+
 async function collect(): Promise<Record<string, unknown>> {
+  await listenToLaterStarts();
   const results: Record<string, unknown> = { name: 'vite', href: location.href };
   const { instance } = await WebAssembly.instantiateStreaming(fetch(wasmUrl));
   results.add = (instance.exports.add as (a: number, b: number) => number)(20, 22);
@@ -36,6 +51,7 @@ async function collect(): Promise<Record<string, unknown>> {
   results.files = await Promise.all([location.href, script, sheet, fontUrl, wasmUrl, pixelUrl].map(load));
   results.greet = await window.__HULL__!.core.invoke<string>('greet', { name: 'vite' });
   results.bundleType = await window.__HULL__!.core.invoke<string>('plugin:app|bundle_type');
+  results.startUrl = await window.__HULL__!.core.invoke<string | null>('plugin:app|start_url');
   return results;
 }
 
@@ -44,7 +60,7 @@ if (role) {
   runOpenedWindow(window.__HULL__, role);
 } else {
   collect().catch((error) => ({ name: 'vite', error: String(error) }))
-    .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }))
+    .then(report)
     // The configuration sends every link to another origin to the browser.
     .then(() => document.querySelector<HTMLAnchorElement>('#away')!.click())
     .then(() => runWindowCases(window.__HULL__));
