@@ -72,7 +72,9 @@ class SingleInstance(ShellTest):
                       first.log.read_text())
 
     def test_without_a_session_bus_each_start_runs_on_its_own(self):
-        shell = self.start(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"})
+        # The pages' sandbox needs the session bus too, so it is off here.
+        shell = self.start(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus",
+                                "HULL_WEBVIEW_SANDBOX": "off"})
         self.assertNotIn("error", self.site.report("vite"))
         self.assertEqual(shell.close(), 0)
         self.assertRegex(shell.log.read_text(), r"single instance: no session bus \(.+\); running on its own")

@@ -58,13 +58,21 @@ class SandboxCannotStart(ShellTest):
 
     def test_the_shell_says_why_and_names_the_setting(self):
         home = make_home()
-        # No bubblewrap to be found: as on a system without it.
-        shell = Shell(home=home, env={"PATH": str(home)})
-        self.addCleanup(shell.stop)
-        self.assertNotEqual(shell.process.wait(timeout=20), 0)
-        said = shell.log.read_text()
-        self.assertIn("the pages' sandbox cannot start (bwrap is not installed)", said)
-        self.assertIn("set HULL_WEBVIEW_SANDBOX=off to run the pages without it", said)
+        cases = [
+            # No bubblewrap to be found: as on a system without it.
+            ({"PATH": str(home)}, "the pages' sandbox cannot start (bwrap is not installed)"),
+            # A session bus named but gone, which the sandbox would pass through to the pages.
+            ({"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"},
+             "the pages' sandbox cannot start (the session bus does not answer: "),
+        ]
+        for env, reason in cases:
+            with self.subTest(reason=reason):
+                shell = Shell(home=home, env=env)
+                self.addCleanup(shell.stop)
+                self.assertNotEqual(shell.process.wait(timeout=20), 0)
+                said = shell.log.read_text()
+                self.assertIn(reason, said)
+                self.assertIn("set HULL_WEBVIEW_SANDBOX=off to run the pages without it", said)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #include "web_sandbox.h"
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <cstdio>
 #include <memory>
@@ -10,6 +10,23 @@
 namespace hull {
 namespace {
 
+// The engine passes the session bus into the sandbox through a proxy, which it cannot start for
+// a bus that is named but does not answer; without any bus it passes none.
+std::optional<std::string> session_bus_problem() {
+    std::unique_ptr<gchar, decltype(&g_free)> address(
+        g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr), g_free);
+    if (!address)
+        return std::nullopt;
+    GError* error = nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
+        g_object_unref(bus);
+        return std::nullopt;
+    }
+    std::string text = error->message;
+    g_error_free(error);
+    return "the session bus does not answer: " + text;
+}
+
 // Whether bubblewrap can make the namespaces the engine asks of it here; why not, if it cannot.
 // The engine itself would end the whole program when a web process cannot start.
 std::optional<std::string> sandbox_problem() {
@@ -18,6 +35,8 @@ std::optional<std::string> sandbox_problem() {
         if (!found)
             return std::string(helper) + " is not installed";
     }
+    if (auto bus = session_bus_problem())
+        return bus;
     const char* probe[] = {
         "bwrap",          "--ro-bind", "/",    "/", "--unshare-all", "--die-with-parent",
         "--unshare-user", "true",      nullptr};
