@@ -73,6 +73,13 @@ void greet_4mib_dispatch(benchmark::State& state) {
 }
 BENCHMARK(greet_4mib_dispatch)->Unit(benchmark::kMillisecond);
 
+// A 4 MiB member that greet does not read, with a small reply.
+void greet_4mib_member_dispatch(benchmark::State& state) {
+    BridgeBench().run(state, "greet",
+                      R"({"name":"bench","text":")" + std::string(4u << 20, 's') + "\"}");
+}
+BENCHMARK(greet_4mib_member_dispatch)->Unit(benchmark::kMillisecond);
+
 // A facility command found by one lookup in the command tables.
 void window_query_dispatch(benchmark::State& state) {
     BridgeBench().run(state, "plugin:window|is_always_on_top", "{}");

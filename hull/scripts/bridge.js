@@ -108,31 +108,36 @@
 
   // Wire form: key, kind, the command as a JSON string, a line break, then by kind: 'j' the
   // JSON arguments; 'r' nothing more; 'R' the JSON arguments without their byte members, a line
-  // break, the members' [key, length] list, a line break. Bytes (the whole payload for 'r', the
+  // break, the members' [key, length] list, a line break. The head (up to the first line break)
+  // and the rest are posted apart, so that long arguments are never joined into a new string
+  // that the engine would copy again before converting it. Bytes (the whole payload for 'r', the
   // members one after another for 'R') travel beside the text. A reply carries JSON text, or
   // bytes that resolve the call with an ArrayBuffer.
   function invoke(cmd, args) {
     return new PromiseCtor(function (resolve, reject) {
-      let text;
+      let head;
+      let rest;
       let bytes;
       try {
         const name = stringify(toText(cmd));
         bytes = bytesOf(args);
         const members = bytes ? null : byteMembers(args);
         if (bytes) {
-          text = key + 'r' + name + '\n';
+          head = key + 'r' + name + '\n';
+          rest = '';
         } else if (members) {
-          text = key + 'R' + name + '\n' + stringify(members.plain) + '\n' +
-                 stringify(members.names) + '\n';
+          head = key + 'R' + name + '\n';
+          rest = stringify(members.plain) + '\n' + stringify(members.names) + '\n';
           bytes = members.bytes;
         } else {
-          text = key + 'j' + name + '\n' + stringify(args === undefined ? {} : args);
+          head = key + 'j' + name + '\n';
+          rest = stringify(args === undefined ? {} : args);
         }
       } catch (error) {
         reject(toText(error));
         return;
       }
-      post(text, bytes, function (ok, reply, buffer) {
+      post(head, rest, bytes, function (ok, reply, buffer) {
         if (buffer !== undefined) {
           resolve(buffer);
           return;

@@ -53,12 +53,12 @@ const std::vector<Record> sample = {
 TEST(PageWire, RecordsReadBackAsWrittenTextsWithNulsAndBytesIncluded) {
     EXPECT_EQ(read(write(sample)), sample);
     Writer joined;
-    joined.text("head\n", "\0\1\2"s);
+    joined.text("head\n", "{}", "\0\1\2"s);
     std::string batch = joined.take();
     Reader reader(batch.data(), batch.size());
     std::string_view text;
     ASSERT_TRUE(reader.text(text));
-    EXPECT_EQ(text, "head\n\0\1\2"s);
+    EXPECT_EQ(text, "head\n{}\0\1\2"s);
     EXPECT_TRUE(reader.done());
 }
 

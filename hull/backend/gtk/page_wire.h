@@ -26,14 +26,17 @@ class Writer {
     void number(std::uint64_t value) { buffer_.append(reinterpret_cast<const char*>(&value), 8); }
     void kind(Kind value) { buffer_.push_back(static_cast<char>(value)); }
     void flag(bool value) { buffer_.push_back(value ? 1 : 0); }
-    // A text made of two parts, one after the other (a call's text and its raw bytes).
-    void text(std::string_view first, std::string_view second = {}) {
+    // A text made of up to three parts, one after the other (a call's head, the rest of its
+    // text, and its raw bytes).
+    void text(std::string_view first, std::string_view second = {}, std::string_view third = {}) {
+        std::size_t length = first.size() + second.size() + third.size();
         // Room for the whole field at once: a long text is copied in once, not again on growing
         // for its NUL.
-        buffer_.reserve(buffer_.size() + 8 + first.size() + second.size() + 1);
-        number(first.size() + second.size());
+        buffer_.reserve(buffer_.size() + 8 + length + 1);
+        number(length);
         buffer_.append(first);
         buffer_.append(second);
+        buffer_.append(third);
         buffer_.push_back('\0');
     }
 

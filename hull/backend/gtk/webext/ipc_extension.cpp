@@ -289,13 +289,23 @@ void settle_reply(PageCalls& calls, std::uint64_t id, bool ok, hull::page_wire::
     }
 }
 
-// A call as the UI process reads it: who made it, then the text followed by the raw bytes (if
-// any) as one field.
+// A string value's text as UTF-8, in bytes of its own.
+GBytes* utf8_of(JSCValue* text, std::string_view& view) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(text);
+    gsize length = 0;
+    const void* data = g_bytes_get_data(bytes, &length);
+    view = std::string_view(static_cast<const char*>(data), data ? length : 0);
+    return bytes;
+}
+
+// A call as the UI process reads it: who made it, then its text (the head and the rest one after
+// the other) followed by the raw bytes (if any) as one field.
 void write_call(hull::page_wire::Writer& out, const Binding& binding, std::uint64_t id,
-                JSCValue* text, JSCValue* bytes) {
-    GBytes* head = jsc_value_to_string_as_bytes(text);
-    gsize head_length = 0;
-    const void* head_data = g_bytes_get_data(head, &head_length);
+                JSCValue* head, JSCValue* rest, JSCValue* bytes) {
+    std::string_view head_text;
+    std::string_view rest_text;
+    GBytes* head_bytes = utf8_of(head, head_text);
+    GBytes* rest_bytes = utf8_of(rest, rest_text);
     gsize body_length = 0;
     const void* body_data =
         jsc_value_is_object(bytes) && jsc_value_is_typed_array(bytes)
@@ -306,28 +316,31 @@ void write_call(hull::page_wire::Writer& out, const Binding& binding, std::uint6
     out.number(id);
     out.text(binding.origin);
     out.text(binding.url);
-    out.text(std::string_view(static_cast<const char*>(head_data), head_length),
+    out.text(head_text, rest_text,
              std::string_view(static_cast<const char*>(body_data), body_data ? body_length : 0));
-    g_bytes_unref(head);
+    g_bytes_unref(head_bytes);
+    g_bytes_unref(rest_bytes);
 }
 
-// post(text, bytes, callback) sends one call from this document, its raw bytes (a typed array,
-// or null) after the text; dropped once the document has left its frame. Variadic, so that the
-// engine hands the arguments over as they are: typed parameters make it convert a null to an
-// object, which throws (and records a backtrace) inside the engine on every call.
+// post(head, rest, bytes, callback) sends one call from this document: its text in two parts,
+// which are never joined into one string on the engine's side, then its raw bytes (a typed
+// array, or null); dropped once the document has left its frame. Variadic, so that the engine
+// hands the arguments over as they are: typed parameters make it convert a null to an object,
+// which throws (and records a backtrace) inside the engine on every call.
 void post(GPtrArray* arguments, gpointer data) {
     const SharedBinding& binding = *static_cast<SharedBinding*>(data);
-    if (arguments->len != 3)
+    if (arguments->len != 4)
         return;
-    auto* text = JSC_VALUE(arguments->pdata[0]);
-    auto* bytes = JSC_VALUE(arguments->pdata[1]);
-    auto* callback = JSC_VALUE(arguments->pdata[2]);
+    auto* head = JSC_VALUE(arguments->pdata[0]);
+    auto* rest = JSC_VALUE(arguments->pdata[1]);
+    auto* bytes = JSC_VALUE(arguments->pdata[2]);
+    auto* callback = JSC_VALUE(arguments->pdata[3]);
     WebKitWebPage* page = nullptr;
     WebKitFrame* frame = nullptr;
-    if (jsc_value_is_string(text) && binding->current(&page, &frame)) {
+    if (jsc_value_is_string(head) && jsc_value_is_string(rest) && binding->current(&page, &frame)) {
         PageCalls& calls = page_calls(page);
         std::uint64_t id = ++calls.last_id;
-        write_call(calls.outgoing, *binding, id, text, bytes);
+        write_call(calls.outgoing, *binding, id, head, rest, bytes);
         calls.pending.emplace(id, std::make_unique<PendingCall>(binding, callback));
         send_or_wait(page, calls);
     }

@@ -1,6 +1,7 @@
 // The page's end of the Windows transport, run in every frame just before the bridge script. It
 // gives the bridge its connector on top of the web view's message channel, which carries text:
-// - a call leaves as "<call id>:<this document's origin>\n<bridge text>"; raw bytes, which the
+// - a call leaves as "<call id>:<this document's origin>\n<bridge text>", the bridge's head and
+//   the rest of its text joined, since the channel carries one text; raw bytes, which the
 //   channel cannot carry, follow the text as base64, its kind letter turned from 'r' into 'b'
 //   (from 'R', for an argument object with byte members, into 'B');
 // - its reply comes back to this frame alone as {hull: 'reply', id, ok, json}, or
@@ -100,8 +101,9 @@
     if (receiver || typeof receive !== 'function') return null;
     receiver = receive;
     // Each call leaves at once.
-    return function (text, bytes, callback) {
-      if (typeof text !== 'string') return;
+    return function (head, rest, bytes, callback) {
+      if (typeof head !== 'string' || typeof rest !== 'string') return;
+      const text = head + rest;
       const message = bytes === null || bytes === undefined ? text : withBase64(text, bytes);
       lastId += 1;
       pending[lastId] = callback;
