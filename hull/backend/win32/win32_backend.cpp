@@ -87,6 +87,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             DestroyWindow(windows_.front()->window);
     }
 
+    // No tray icon on this system yet: the tray facility is not registered.
+    platform::TrayIcons* tray_icons() override { return nullptr; }
+
     // Windows.
     std::vector<std::string> window_labels() const override {
         expect_ui_thread("a window");
