@@ -12,6 +12,7 @@
 #include "win32_desktop.h"
 #include "win32_folders.h"
 #include "win32_menu_actions.h"
+#include "win32_tray.h"
 #include "win32_window_events.h"
 #include "win32_window_record.h"
 #include "win32_window_settings.h"
@@ -87,8 +88,7 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
             DestroyWindow(windows_.front()->window);
     }
 
-    // No tray icon on this system yet: the tray facility is not registered.
-    platform::TrayIcons* tray_icons() override { return nullptr; }
+    platform::TrayIcons* tray_icons() override { return tray_.get(); }
 
     // Windows.
     std::vector<std::string> window_labels() const override {
@@ -374,6 +374,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     std::function<void()> on_ready_;
     std::uint64_t last_popup_ = 0;
     std::map<std::wstring, std::shared_ptr<SitePrompts>> site_prompts_; // by profile folder
+    // The tray's Quit ends the program as the menus' does.
+    std::unique_ptr<platform::TrayIcons> tray_ =
+        notification_area_icons([] { PostQuitMessage(0); });
 };
 
 } // namespace
