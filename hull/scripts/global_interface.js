@@ -34,7 +34,13 @@
       dirname: 'dirname', extname: 'extname', basename: 'basename', isAbsolute: 'is_absolute',
     },
     resources: { close: 'close' },
-    tray: { create: 'new', getById: 'get_by_id', removeById: 'remove_by_id' },
+    tray: {
+      create: 'new', getById: 'get_by_id', removeById: 'remove_by_id', setIcon: 'set_icon',
+      setMenu: 'set_menu', setTooltip: 'set_tooltip', setTitle: 'set_title',
+      setVisible: 'set_visible', setTempDirPath: 'set_temp_dir_path',
+      setIconAsTemplate: 'set_icon_as_template', setIconWithAsTemplate: 'set_icon_with_as_template',
+      setShowMenuOnLeftClick: 'set_show_menu_on_left_click',
+    },
     webview: {
       getAll: 'get_all_webviews', position: 'webview_position', size: 'webview_size',
       toggleDevtools: 'internal_toggle_devtools',
@@ -135,7 +141,9 @@
       sep: ipc.os === 'windows' ? '\\' : '/',
       delimiter: ipc.os === 'windows' ? ';' : ':',
     })),
-    tray: freeze(calls('tray', commands.tray)),
+    tray: freeze(Object.assign(calls('tray', commands.tray), {
+      onClick: on('hull://tray-click'),
+    })),
     webview: freeze(calls('webview', commands.webview)),
     webviewWindow: freeze(calls('webview', { create: 'create_webview_window' })),
     window: freeze(window_),

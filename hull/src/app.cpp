@@ -142,6 +142,17 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
         for (auto& facility : builtin_facilities())
             facilities_.push_back(std::move(facility));
         facilities_.push_back(channel_facility());
+        if (const auto& tray = context_.config.app.tray_icon)
+            if (platform::TrayIcons* icons = backend_->tray_icons())
+                facilities_.push_back(tray_facility(
+                    *icons, *tray,
+                    context_.default_window_icon
+                        ? std::make_shared<const RgbaImage>(*context_.default_window_icon)
+                        : nullptr,
+                    [this](std::string_view event, const EventTarget& target,
+                           const nlohmann::json& payload) {
+                        events_->emit(event, target, payload);
+                    }));
         for (auto& facility : facilities_) {
             auto settings = context_.config.facility_settings.find(std::string(facility->name()));
             auto initialised = facility->init(settings == context_.config.facility_settings.end()

@@ -77,6 +77,14 @@ export interface DownloadFailedPayload {
   error: string;
 }
 
+/** What `tray.onClick` handlers get. */
+export interface TrayClick {
+  id: string;
+  button: 'left' | 'middle' | 'right';
+  /** Where the desktop says the click was, in screen pixels, when it says. */
+  position?: Position;
+}
+
 /** Every event the shell itself emits, by name, with its payload. */
 export interface HullEventMap {
   /** The window's new inner size; to the window's pages. */
@@ -107,8 +115,10 @@ export interface HullEventMap {
   'hull://app-theme-changed': Theme;
   /** The last window was asked to close; an application event (`listenToApp`). */
   'hull://app-exit-requested': null;
-  /** An item of the window's menus (not a predefined one) the user activated: its id. */
+  /** An item of the window's menus (not a predefined one) the user activated: its id. To every page for a tray icon's menu. */
   'hull://menu-item-activated': { id: Rid };
+  /** A click on a tray icon (`tray.onClick`); to every page. */
+  'hull://tray-click': TrayClick;
   /** A later start of a single-instance application (`app.singleInstance`); to every page. */
   'hull://second-instance': SecondInstancePayload;
   /** An address of one of the application's schemes (`app.deepLinks`) that a later start handed over; to every page. */
@@ -689,13 +699,46 @@ export interface WebviewWindowCalls {
   create(args: WindowOptions | { options: WindowOptions }): Promise<null>;
 }
 
+/** A tray icon's id and the icon to show: an image's id, or an image file's bytes. */
+export type TrayIconImage = number | ArrayBuffer | Uint8Array | number[];
+
+export interface TrayOptions {
+  /** Made up (`tray-1`, ...) when left out. */
+  id?: string;
+  icon?: TrayIconImage | null;
+  /** A menu's id (`menu.create({kind: 'menu'})`). */
+  menu?: number | null;
+  tooltip?: string | null;
+  title?: string | null;
+  visible?: boolean;
+  menuOnLeftClick?: boolean;
+}
+
+/**
+ * Served only for an application whose configuration has `app.trayIcon`; elsewhere every call
+ * rejects with "plugin tray not found".
+ */
 export interface TrayCalls {
-  /** @remarks Not served by this build: rejects with "plugin tray not found". */
-  create(args?: object): Promise<never>;
-  /** @remarks Not served by this build: rejects with "plugin tray not found". */
-  getById(args?: object): Promise<never>;
-  /** @remarks Not served by this build: rejects with "plugin tray not found". */
-  removeById(args?: object): Promise<never>;
+  /** Resolves with the new icon's id. */
+  create(args?: TrayOptions): Promise<string>;
+  /** The id again, or `null` when there is no such icon. */
+  getById(args: { id: string }): Promise<string | null>;
+  /** Withdraws the icon from the tray. */
+  removeById(args: { id: string }): Promise<null>;
+  setIcon(args: { id: string; icon: TrayIconImage | null }): Promise<null>;
+  setMenu(args: { id: string; menu: number | null }): Promise<null>;
+  setTooltip(args: { id: string; tooltip: string | null }): Promise<null>;
+  setTitle(args: { id: string; title: string | null }): Promise<null>;
+  setVisible(args: { id: string; visible: boolean }): Promise<null>;
+  /** Accepted with no effect: icons reach the tray as pixels, not files. */
+  setTempDirPath(args: { id: string; path: string | null }): Promise<null>;
+  /** Accepted with no effect: template icons belong to another system. */
+  setIconAsTemplate(args: { id: string; asTemplate: boolean }): Promise<null>;
+  /** Sets the icon; the template flag has no effect. */
+  setIconWithAsTemplate(args: { id: string; icon: TrayIconImage | null; asTemplate: boolean }): Promise<null>;
+  setShowMenuOnLeftClick(args: { id: string; onLeft: boolean }): Promise<null>;
+  /** A click on any tray icon; chosen menu items arrive as `menu.onItemActivated`'s event. */
+  onClick(handler: HullEventHandler<TrayClick>): Promise<UnlistenFn>;
 }
 
 export interface OpenerCalls {

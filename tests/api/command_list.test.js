@@ -19,10 +19,6 @@ const tables = JSON.parse(execFileSync(process.env.COMMAND_TABLES, { encoding: '
 const has = (commands, facility, command) => (commands[facility] || []).includes(command);
 const split = (key) => /^plugin:(\w+)\|(\w+)$/.exec(key).slice(1);
 
-// Granted to the front end, with no facility serving them in this build: every call fails with
-// "plugin tray not found".
-const unserved = ['tray'];
-
 // Every command key each function of the page object sends.
 async function pageKeys() {
   const keys = new Set();
@@ -36,10 +32,6 @@ test('every granted command is served and called by the page object', async () =
   for (const [facility, commands] of Object.entries(tables.granted)) {
     for (const command of commands) {
       const key = `plugin:${facility}|${command}`;
-      if (unserved.includes(facility)) {
-        assert.deepEqual(tables.served[facility] || [], [], `${facility} serves commands now`);
-        continue;
-      }
       assert.ok(has(tables.served, facility, command), `${key} is served`);
       assert.ok(keys.has(key), `${key} is called by the page object`);
     }
@@ -161,7 +153,7 @@ test('a call the grants refuse is documented as not granted', async () => {
   }
 });
 
-test('a call the grants refuse, or no facility serves, says so in its declaration', async () => {
+test('a call the grants refuse says so in its declaration', async () => {
   const built = await pageObject(scripts);
   const declared = declarations(declarationFile, process.env.TYPESCRIPT_TOOLS);
   const expected = {};
@@ -170,8 +162,6 @@ test('a call the grants refuse, or no facility serves, says so in its declaratio
       const [facility, command] = split(key);
       if (!has(tables.granted, facility, command))
         expected[name] = `Refused by this application's grants: rejects with "Command ${key} not allowed by ACL".`;
-      else if (unserved.includes(facility))
-        expected[name] = `Not served by this build: rejects with "plugin ${facility} not found".`;
     }
   }
   // Both ways: no refused call without its remark, and no remark left on a call that works now.

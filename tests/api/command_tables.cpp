@@ -1,4 +1,5 @@
-// Prints the commands as the program holds them, for the page API's agreement test: what each
+// Prints the commands as the program holds them (the tray's too, which an application with a
+// tray icon serves), for the page API's agreement test: what each
 // facility's table serves, what the permission catalogue names and what the grants allow, as
 // {"served"|"catalogued"|"granted"|"unsupported": {facility: [command, ...]}}, where the
 // unsupported ones are those served with the fixed answer that this system has no such thing.
@@ -15,6 +16,16 @@
 #include <iostream>
 #include <set>
 
+// The tray facility's table, which needs no tray to be listed.
+class NoTray final : public hull::platform::TrayIcons {
+  public:
+    hull::Result<std::unique_ptr<hull::platform::TrayIcon>>
+    add(std::string_view, const hull::platform::TrayLook&,
+        hull::platform::TrayIconOwner&) override {
+        return hull::Error{"no tray"};
+    }
+};
+
 int main() {
     using Commands = std::map<std::string, std::set<std::string>>;
     const hull::AppContext context = solvane::generated::context();
@@ -23,6 +34,8 @@ int main() {
     std::vector<std::unique_ptr<hull::Facility>> facilities = hull::builtin_facilities();
     facilities.push_back(hull::channel_facility());
     facilities.push_back(opener::facility());
+    NoTray no_tray;
+    facilities.push_back(hull::tray_facility(no_tray, {}, nullptr, {}));
     for (const auto& facility : facilities) {
         auto& names = served[std::string(facility->name())];
         for (const auto& entry : facility->commands())

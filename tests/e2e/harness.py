@@ -321,6 +321,13 @@ class Notifications(_RecordingService):
     program = "FAKE_NOTIFICATIONS"
 
 
+class StatusNotifierWatcher(_RecordingService):
+    """A recording tray watcher; each call is {"registered": name} for an item that registered,
+    or {"withdrawn": name} once that name left the bus."""
+
+    program = "FAKE_STATUS_NOTIFIER_WATCHER"
+
+
 class WindowManager:
     """A real window manager on the test display, so that windows are framed, focused and
     stacked as on a desktop."""

@@ -11,6 +11,11 @@
 // after a call passed its checks; each call waits for its answer wherever it runs.
 class BuiltinFacilityCalls : public GeneratedFacilityContext {
   public:
+    BuiltinFacilityCalls() = default;
+    // The platform's facilities and one that an application turns on.
+    explicit BuiltinFacilityCalls(std::unique_ptr<hull::Facility> more)
+        : facilities_(with(std::move(more))) {}
+
     struct Answer {
         bool ok = false;
         nlohmann::json value;
@@ -42,6 +47,12 @@ class BuiltinFacilityCalls : public GeneratedFacilityContext {
     }
 
   private:
+    static std::vector<std::unique_ptr<hull::Facility>> with(std::unique_ptr<hull::Facility> more) {
+        auto facilities = hull::builtin_facilities();
+        facilities.push_back(std::move(more));
+        return facilities;
+    }
+
     class NoCommands final : public hull::CommandHandler {
       public:
         bool handle(hull::InvokeRequest&&) override { return false; }

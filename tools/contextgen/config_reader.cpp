@@ -399,6 +399,28 @@ std::string deep_link_scheme(const Node& node) {
     return scheme;
 }
 
+// The tray icon's id names it to the page and to the desktop's tray.
+std::string emit_tray_icon(const Node& tray) {
+    tray.allow_only({"id", "tooltip", "title", "menuOnLeftClick"});
+    std::string code = "    config.app.tray_icon.emplace();\n";
+    if (auto id = tray.find("id")) {
+        std::string text = id->string();
+        if (text.empty() || text.size() > 64 ||
+            text.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") !=
+                std::string::npos)
+            id->fail("expected an id of 1 to 64 characters: letters, digits, `.`, `_` and `-`");
+        code += "    config.app.tray_icon->id = " + literal(text) + ";\n";
+    }
+    for (auto [key, field] : {std::pair{"tooltip", "tooltip"}, {"title", "title"}})
+        if (auto text = tray.find(key))
+            code += "    config.app.tray_icon->" + std::string(field) + " = " +
+                    literal(text->string()) + ";\n";
+    if (auto left = tray.find("menuOnLeftClick"))
+        code += "    config.app.tray_icon->menu_on_left_click = " + flag(*left) + ";\n";
+    return code;
+}
+
 std::string emit_package(const Node& package, const Node& root) {
     package.allow_only({"name", "authors", "description"});
     std::string version = root.at("version").string();
@@ -444,7 +466,8 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
     code += "    config.identifier = " + literal(identifier) + ";\n";
 
     Node app = root.at("app");
-    app.allow_only({"windows", "security", "globalInterface", "singleInstance", "deepLinks"});
+    app.allow_only(
+        {"windows", "security", "globalInterface", "singleInstance", "deepLinks", "trayIcon"});
     for (const Node& window : app.at("windows").array())
         code += emit_window(window);
     if (auto security = app.find("security"))
@@ -457,6 +480,8 @@ ConfigCode read_config(const Node& root, const std::optional<std::string>& front
         for (const Node& scheme : links->array())
             code += "    config.app.deep_link_schemes.push_back(" +
                     literal(deep_link_scheme(scheme)) + ");\n";
+    if (auto tray = app.find("trayIcon"))
+        code += emit_tray_icon(*tray);
 
     code += emit_build(root.at("build"), frontend_override, mode, out);
     if (auto packaging = root.find("packaging"))

@@ -16,6 +16,7 @@
 #include "gtk_page_recovery.h"
 #include "gtk_idle.h"
 #include "gtk_site_prompts.h"
+#include "gtk_tray.h"
 #include "gtk_popups.h"
 #include "linux_folders.h"
 #include "gtk_window_changes.h"
@@ -159,6 +160,8 @@ class GtkBackend final : public Backend {
         while (!windows_.empty())
             gtk_widget_destroy(GTK_WIDGET(windows_.front()->window));
     }
+
+    platform::TrayIcons* tray_icons() override { return tray_.get(); }
 
     // Windows.
     std::vector<std::string> window_labels() const override {
@@ -479,6 +482,10 @@ class GtkBackend final : public Backend {
     std::function<void()> on_ready_;
     std::uint64_t last_id_ = 0;
     std::uint64_t last_popup_id_ = 0;
+    // The tray's Quit ends the program as the menus' does.
+    std::unique_ptr<platform::TrayIcons> tray_ =
+        status_notifier_icons(context_.config.identifier,
+                              [this] { end_loop(events_.platform_events().quit_chosen()); });
 };
 
 // The executable's name as the configuration gives it; GTK names the windows' class after it,

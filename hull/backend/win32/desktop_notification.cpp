@@ -1,24 +1,11 @@
 #include "desktop_notification.h"
 
-#include "hull/windows_text.h"
-
-#include "default_icon.h"
-
-#include <shellapi.h>
-
-#include <cwchar>
+#include "notification_area.h"
 
 namespace hull {
 namespace {
 
-// The notices' icon, named by the window that owns it and its number there.
-NOTIFYICONDATAW notice_icon(HWND window) {
-    NOTIFYICONDATAW icon{};
-    icon.cbSize = sizeof icon;
-    icon.hWnd = window;
-    icon.uID = notice_icon_id;
-    return icon;
-}
+using notification_area::copy_into;
 
 // The balloon has been seen, clicked or dismissed: its icon goes with it.
 LRESULT CALLBACK notice_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -27,7 +14,7 @@ LRESULT CALLBACK notice_window_procedure(HWND window, UINT message, WPARAM wpara
         case NIN_BALLOONTIMEOUT:
         case NIN_BALLOONUSERCLICK:
         case NIN_BALLOONHIDE: {
-            NOTIFYICONDATAW icon = notice_icon(window);
+            NOTIFYICONDATAW icon = notification_area::icon_of(window, notice_icon_id);
             Shell_NotifyIconW(NIM_DELETE, &icon);
             return 0;
         }
@@ -38,25 +25,11 @@ LRESULT CALLBACK notice_window_procedure(HWND window, UINT message, WPARAM wpara
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// A message-only window that hears what becomes of the balloons, made at the first notice.
+// Made at the first notice.
 HWND notice_window() {
-    static const HWND window = [] {
-        WNDCLASSW type{};
-        type.lpfnWndProc = notice_window_procedure;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.lpszClassName = notice_window_class;
-        RegisterClassW(&type);
-        return CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               type.hInstance, nullptr);
-    }();
+    static const HWND window =
+        notification_area::message_window(notice_window_class, notice_window_procedure);
     return window;
-}
-
-// `text` cut to fit `field`, which keeps its terminating null.
-template <std::size_t size> void copy_into(wchar_t (&field)[size], const std::string& text) {
-    std::wstring wide = widen(text);
-    std::wcsncpy(field, wide.c_str(), size - 1);
-    field[size - 1] = L'\0';
 }
 
 } // namespace
@@ -66,12 +39,10 @@ void notify_desktop(const std::string& application, const std::string& summary,
     HWND window = notice_window();
     if (!window)
         return;
-    NOTIFYICONDATAW icon = notice_icon(window);
+    NOTIFYICONDATAW icon = notification_area::icon_of(window, notice_icon_id);
     icon.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE | NIF_INFO;
     icon.uCallbackMessage = notice_message;
-    icon.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(application_icon_resource));
-    if (!icon.hIcon)
-        icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    icon.hIcon = notification_area::program_icon();
     copy_into(icon.szTip, application);
     copy_into(icon.szInfoTitle, summary);
     copy_into(icon.szInfo, body);

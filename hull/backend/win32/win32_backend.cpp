@@ -13,6 +13,7 @@
 #include "win32_folders.h"
 #include "win32_menu_actions.h"
 #include "win32_window_changes.h"
+#include "win32_tray.h"
 #include "win32_window_events.h"
 #include "win32_window_record.h"
 #include "win32_window_settings.h"
@@ -89,6 +90,8 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         while (!windows_.empty())
             DestroyWindow(windows_.front()->window);
     }
+
+    platform::TrayIcons* tray_icons() override { return tray_.get(); }
 
     // Windows.
     std::vector<std::string> window_labels() const override {
@@ -397,6 +400,9 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
     std::function<void()> on_ready_;
     std::uint64_t last_popup_ = 0;
     std::map<std::wstring, std::shared_ptr<SiteAnswers>> site_answers_; // by profile folder
+    // The tray's Quit ends the program as the menus' does.
+    std::unique_ptr<platform::TrayIcons> tray_ =
+        notification_area_icons([this] { PostQuitMessage(platform_events().quit_chosen()); });
 };
 
 } // namespace

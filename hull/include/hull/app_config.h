@@ -26,12 +26,21 @@ struct SecuritySettings {
     bool external_links_to_browser = false;
 };
 
+// The icon an application shows in the desktop's tray from its start, with its window icon.
+struct TrayIconSettings {
+    std::string id = "main"; // how the page names it
+    std::string tooltip;
+    std::string title;
+    bool menu_on_left_click = true; // a left click opens its menu, when it has one
+};
+
 struct AppSection {
     std::vector<WindowSettings> windows;
     SecuritySettings security;
     bool global_interface = false; // the page gets `window.__HULL__`
     bool single_instance = false;  // a later start hands its launch to the first and ends
     std::vector<std::string> deep_link_schemes; // lower case; the desktop starts us for these
+    std::optional<TrayIconSettings> tray_icon;  // none: no tray facility
 };
 
 // Where the front end comes from: a remote address, or a folder of local pages.

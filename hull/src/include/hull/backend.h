@@ -8,6 +8,7 @@
 #include "hull/platform/folders.h"
 #include "hull/platform/menus.h"
 #include "hull/platform/pages.h"
+#include "hull/platform/tray.h"
 #include "hull/platform/windows.h"
 #include "hull/platform_events.h"
 #include "hull/result.h"
@@ -66,6 +67,9 @@ class Backend : public platform::Windows,
 
     // Releases every window and web view at the loop's last event.
     virtual void release() = 0;
+
+    // The desktop's tray; none where this backend shows no tray icon.
+    virtual platform::TrayIcons* tray_icons() = 0;
 };
 
 // Creates the event loop on the calling thread, which must be the first thread. `events`

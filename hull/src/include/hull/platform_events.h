@@ -52,6 +52,8 @@ inline constexpr std::string_view app_exit_requested_event = "hull://app-exit-re
 inline constexpr std::string_view webview_crashed_event = "hull://webview-crashed";
 
 inline constexpr std::string_view menu_item_activated_event = "hull://menu-item-activated";
+// A click on a tray icon (`tray` facility): {id, button, position?}.
+inline constexpr std::string_view tray_click_event = "hull://tray-click";
 
 // A later start of a single-instance application (`hull/single_instance.h`).
 inline constexpr std::string_view second_instance_event = "hull://second-instance";

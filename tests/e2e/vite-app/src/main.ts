@@ -34,6 +34,23 @@ async function listenToLaterStarts(): Promise<void> {
   }
 }
 
+// The tray icon the configuration gives, with a menu of one item: a click on the icon and the
+// item chosen are told to the test, and the item takes the icon away. The item's id.
+async function useTray(): Promise<number> {
+  const hull = window.__HULL__!;
+  const item = await hull.core.invoke<number>('plugin:menu|new', { kind: 'item', text: 'Hide_icon' });
+  const menu = await hull.core.invoke<number>('plugin:menu|new', { kind: 'menu', items: [item] });
+  await hull.event.listen('hull://tray-click', ({ payload }) => {
+    report({ name: 'tray-click', payload });
+  });
+  await hull.event.listen('hull://menu-item-activated', async ({ payload }) => {
+    const removed = await hull.core.invoke('plugin:tray|remove_by_id', { id: 'main' });
+    report({ name: 'tray-menu', payload, removed });
+  });
+  await hull.core.invoke('plugin:tray|set_menu', { id: 'main', menu });
+  return item;
+}
+
 async function collect(): Promise<Record<string, unknown>> {
   await listenToLaterStarts();
   const results: Record<string, unknown> = { name: 'vite', href: location.href };
@@ -52,6 +69,7 @@ async function collect(): Promise<Record<string, unknown>> {
   results.greet = await window.__HULL__!.core.invoke<string>('greet', { name: 'vite' });
   results.bundleType = await window.__HULL__!.core.invoke<string>('plugin:app|bundle_type');
   results.startUrl = await window.__HULL__!.core.invoke<string | null>('plugin:app|start_url');
+  results.trayItem = await useTray();
   return results;
 }
 
