@@ -15,6 +15,7 @@
 #include "dispatch/command_key.h"
 #include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
+#include "facilities/opt_in_facilities.h"
 
 #include <cstdlib>
 
@@ -104,6 +105,8 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
             });
 
         for (auto& facility : builtin_facilities())
+            facilities_.push_back(std::move(facility));
+        for (auto& facility : opt_in_facilities(context_.config.facility_settings))
             facilities_.push_back(std::move(facility));
         facilities_.push_back(channel_facility());
         for (auto& facility : facilities_) {

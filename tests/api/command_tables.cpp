@@ -6,6 +6,7 @@
 #include "opener/facility.h"
 
 #include "facilities/builtin_facilities.h"
+#include "facilities/opt_in_facilities.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,12 @@ int main() {
     std::vector<std::unique_ptr<hull::Facility>> facilities = hull::builtin_facilities();
     facilities.push_back(hull::channel_facility());
     facilities.push_back(opener::facility());
+    // Every facility an application may turn on, served as any application that did would.
+    std::map<std::string, nlohmann::json> all_on;
+    for (std::string_view name : hull::opt_in_facility_names())
+        all_on.emplace(name, nlohmann::json::object());
+    for (auto& facility : hull::opt_in_facilities(all_on))
+        facilities.push_back(std::move(facility));
     for (const auto& facility : facilities) {
         auto& names = served[std::string(facility->name())];
         for (const auto& entry : facility->commands())

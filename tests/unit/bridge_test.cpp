@@ -111,6 +111,10 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
         {"plugin:nothing|title", local_page, "main",
          "Command plugin:nothing|title not allowed by ACL"},
         {"plugin:tray|new", local_page, "main", "plugin tray not found"},
+        // The facilities an application turns on are neither on nor granted here.
+        {"plugin:dialog|open", local_page, "main", "Command plugin:dialog|open not allowed by ACL"},
+        {"plugin:fs|read_file", local_page, "main",
+         "Command plugin:fs|read_file not allowed by ACL"},
         {"plugin:opener|reveal_item_in_dir", local_page, "main",
          "Command reveal_item_in_dir not found"},
         // Only the fetch command's exact key escapes the check.

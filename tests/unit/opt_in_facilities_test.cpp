@@ -1,0 +1,31 @@
+#include "generated_context.h"
+
+#include "facilities/opt_in_facilities.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> names(const std::map<std::string, nlohmann::json>& settings) {
+    std::vector<std::string> registered;
+    for (const auto& facility : hull::opt_in_facilities(settings))
+        registered.emplace_back(facility->name());
+    return registered;
+}
+
+TEST(OptInFacilities, RegistersOnlyWhatTheConfigurationNames) {
+    EXPECT_TRUE(names(solvane::generated::context().config.facility_settings).empty());
+    EXPECT_TRUE(names({{"opener", nlohmann::json::object()}}).empty());
+    EXPECT_EQ(names({{"fs", nlohmann::json::object()}}), std::vector<std::string>{"fs"});
+}
+
+TEST(OptInFacilities, RefusesSettingsTheyDoNotTake) {
+    auto facilities = hull::opt_in_facilities({{"fs", nlohmann::json::object()}});
+    ASSERT_EQ(facilities.size(), 1u);
+    EXPECT_TRUE(facilities[0]->init(nlohmann::json::object()));
+    auto refused = facilities[0]->init({{"scope", "/"}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "facilities.fs takes no settings: give it as {}");
+}
+
+} // namespace
