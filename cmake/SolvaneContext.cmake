@@ -1,12 +1,16 @@
 # solvane_add_context(TARGET CONFIG FILE MODE release|development [FRONTEND_URL URL]
-#                     [OUTPUTS FILE...] [ARGUMENTS ARG...] [DEPENDS FILE...] [UNOPTIMISED])
-# A static library holding the application context generated from a configuration file, the
-# default capability, the permission catalogues and, when the configuration names a front-end
+#                     [CAPABILITY FILE] [OUTPUTS FILE...] [ARGUMENTS ARG...] [DEPENDS FILE...]
+#                     [UNOPTIMISED])
+# A static library holding the application context generated from a configuration file, a
+# capability (config/'s default unless given), the permission catalogues and, when the configuration names a front-end
 # folder, every file in it. The generator lists the folder's files as dependencies, so an edit
 # there is picked up by the next build.
 function(solvane_add_context target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "UNOPTIMISED" "CONFIG;MODE;FRONTEND_URL" "OUTPUTS;ARGUMENTS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "UNOPTIMISED" "CONFIG;MODE;FRONTEND_URL;CAPABILITY" "OUTPUTS;ARGUMENTS;DEPENDS")
   set(capability ${PROJECT_SOURCE_DIR}/config/capabilities/default.json)
+  if(arg_CAPABILITY)
+    set(capability ${arg_CAPABILITY})
+  endif()
   file(GLOB catalogues CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/hull/permissions/*.json
     ${PROJECT_SOURCE_DIR}/opener/permissions/*.json)

@@ -321,12 +321,84 @@ export interface OpenerCalls {
   revealItemInDir(paths: string | string[]): Promise<null>;
 }
 
+/** What `fs.stat` and `fs.readDir` call an entry: a link is described, never followed. */
+export type FsEntryKind = 'file'|'folder'|'link'|'other';
+
+export interface FsStat {
+    kind: FsEntryKind;
+    size: number;
+    modifiedMs: number;
+    readonly: boolean;
+}
+
+export interface FsEntry {
+    name: string;
+    kind: FsEntryKind;
+}
+
+/**
+ * Files in the application's data folder and in what a dialog returned to the calling window;
+ * paths are absolute. An application turns the `fs` facility on and grants it.
+ */
+export interface FsCalls {
+    /**
+     * The file's bytes.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|read_file not
+     * allowed by ACL".
+     */
+    readFile(args: {path: string}): Promise<ArrayBuffer>;
+    /**
+     * The file's text, read as UTF-8.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|read_text_file
+     * not allowed by ACL".
+     */
+    readTextFile(args: {path: string}): Promise<string>;
+    /**
+     * Creates or replaces the file with the bytes, or adds them to its end with `append`.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|write_file not
+     * allowed by ACL".
+     */
+    writeFile(args: {path: string; data : ArrayBuffer | ArrayBufferView; append?: boolean}):
+        Promise<null>;
+    /**
+     * Creates or replaces the file with the text as UTF-8, or adds it with `append`.
+     * @remarks Refused by this application's grants: rejects with "Command
+     * plugin:fs|write_text_file not allowed by ACL".
+     */
+    writeTextFile(args: {path: string; contents : string; append?: boolean}): Promise<null>;
+    /**
+     * What the entry is, its size and when it last changed.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|stat not
+     * allowed by ACL".
+     */
+    stat(args: {path: string}): Promise<FsStat>;
+    /**
+     * The folder's entries.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|read_dir not
+     * allowed by ACL".
+     */
+    readDir(args: {path: string}): Promise<FsEntry[]>;
+    /**
+     * Makes the folder; with `recursive`, the missing ones on the way too.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|mkdir not
+     * allowed by ACL".
+     */
+    mkdir(args: {path: string; recursive?: boolean}): Promise<null>;
+    /**
+     * Removes a file, a link or an empty folder; with `recursive`, a folder and all in it.
+     * @remarks Refused by this application's grants: rejects with "Command plugin:fs|remove not
+     * allowed by ACL".
+     */
+    remove(args: {path: string; recursive?: boolean}): Promise<null>;
+}
+
 /** `window.__HULL__`. */
 export interface Hull {
   readonly app: AppCalls;
   readonly core: CoreCalls;
   readonly dpi: DpiCalls;
   readonly event: EventCalls;
+  readonly fs: FsCalls;
   readonly image: ImageCalls;
   readonly menu: MenuCalls;
   /** An empty object: this shell puts nothing in it. */
