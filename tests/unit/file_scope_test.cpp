@@ -30,6 +30,7 @@ TEST(FileScope, PlacesAPathInItsGrantOrRefusesItByName) {
         {"/home/u/Documents/report.txt/x", nullptr, {}, "is outside"},
         {"/home/u/Documents", nullptr, {}, "is outside"},
         {"/etc/passwd", nullptr, {}, "`/etc/passwd` is outside"},
+        {"/", nullptr, {}, "`/` is outside"},
         {"/home/u/.local/share/app/../../secrets", nullptr, {}, "climbs with `..`"},
         {"/home/u/.local/share/app/a/..", nullptr, {}, "climbs with `..`"},
         {"relative/path", nullptr, {}, "`relative/path` is not an absolute path"},

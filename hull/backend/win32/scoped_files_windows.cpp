@@ -37,6 +37,19 @@ Error through_link(const std::string& shown) {
     return Error{"`" + shown + "` leads through a link, which file access does not follow"};
 }
 
+bool is_reparse_point(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Why opening `path` without following failed: a link there, or the system's reason.
+Error open_failure(const std::wstring& path, std::string_view what, const std::string& shown) {
+    DWORD code = GetLastError();
+    if (is_reparse_point(path))
+        return through_link(shown);
+    return failure(what, shown, code);
+}
+
 constexpr DWORD keep_in_place = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD no_follow = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
 
@@ -67,7 +80,7 @@ Result<Walk> walk_to_parent(const Beneath& place, const std::string& shown, bool
         Handle folder(CreateFileW(next.c_str(), 0, keep_in_place, nullptr, OPEN_EXISTING, no_follow,
                                   nullptr));
         if (folder.get() == INVALID_HANDLE_VALUE)
-            return failure("cannot open the folder of", shown);
+            return open_failure(next, "cannot open the folder of", shown);
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(folder.get(), &info))
             return failure("cannot open the folder of", shown);
@@ -104,10 +117,10 @@ Result<Handle> open_file(const Beneath& place, DWORD access, DWORD disposition,
     HULL_TRY(reached, walk_to_parent(place, shown, false));
     walk = std::move(*reached);
     std::wstring path = child(walk.parent, place.names.back());
-    Handle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    Handle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, no_follow,
+                            nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
-        return failure(what, shown);
+        return open_failure(path, what, shown);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.get(), &info))
         return failure(what, shown);

@@ -74,9 +74,10 @@ Result<platform::Beneath> place_in_scope(paths::Style style, std::string_view pa
             continue;
         if (grant.folder)
             return platform::Beneath{grant.path, names_in(style, *rest)};
-        if (rest->empty())
-            return platform::Beneath{paths::dirname(style, grant.path),
-                                     {paths::basename(style, grant.path)}};
+        // A root is no file, whatever a grant says.
+        std::string name = paths::basename(style, grant.path);
+        if (rest->empty() && !name.empty())
+            return platform::Beneath{paths::dirname(style, grant.path), {std::move(name)}};
     }
     return Error{shown +
                  " is outside the application's data folder and the files and folders chosen "
