@@ -10,102 +10,50 @@
 
   // Facility -> { page name: command }. Each call takes the command's named arguments.
   const commands = {
-      app : {
-          getName : 'name',
-          getVersion : 'version',
-          getIdentifier : 'identifier',
-          getHullVersion : 'hull_version',
-          getBundleType : 'bundle_type',
-          supportsMultipleWindows : 'supports_multiple_windows',
-      },
-      fs : {
-          readFile : 'read_file',
-          readTextFile : 'read_text_file',
-          writeTextFile : 'write_text_file',
-          stat : 'stat',
-          readDir : 'read_dir',
-          mkdir : 'mkdir',
-          remove : 'remove',
-      },
-      image : {
-          create : 'new',
-          fromBytes : 'from_bytes',
-          fromPath : 'from_path',
-          rgba : 'rgba',
-          size : 'size'
-      },
-      menu : {
-          create : 'new',
-          append : 'append',
-          prepend : 'prepend',
-          insert : 'insert',
-          remove : 'remove',
-          removeAt : 'remove_at',
-          items : 'items',
-          get : 'get',
-          popup : 'popup',
-          createDefault : 'create_default',
-          setAsAppMenu : 'set_as_app_menu',
-          setAsWindowMenu : 'set_as_window_menu',
-          text : 'text',
-          setText : 'set_text',
-          isEnabled : 'is_enabled',
-          setEnabled : 'set_enabled',
-          setAccelerator : 'set_accelerator',
-          setAsWindowsMenuForNSApp : 'set_as_windows_menu_for_nsapp',
-          setAsHelpMenuForNSApp : 'set_as_help_menu_for_nsapp',
-          isChecked : 'is_checked',
-          setChecked : 'set_checked',
-          setIcon : 'set_icon',
-      },
-      path : {
-          resolveDirectory : 'resolve_directory',
-          resolve : 'resolve',
-          normalize : 'normalize',
-          join : 'join',
-          dirname : 'dirname',
-          extname : 'extname',
-          basename : 'basename',
-          isAbsolute : 'is_absolute',
-      },
-      resources : {close : 'close'},
-      tray : {create : 'new', getById : 'get_by_id', removeById : 'remove_by_id'},
-      webview : {
-          getAll : 'get_all_webviews',
-          position : 'webview_position',
-          size : 'webview_size',
-          toggleDevtools : 'internal_toggle_devtools',
-      },
-      window : {
-          getAll : 'get_all_windows',
-          title : 'title',
-          theme : 'theme',
-          scaleFactor : 'scale_factor',
-          innerSize : 'inner_size',
-          outerSize : 'outer_size',
-          innerPosition : 'inner_position',
-          outerPosition : 'outer_position',
-          isFullscreen : 'is_fullscreen',
-          isMinimized : 'is_minimized',
-          isMaximized : 'is_maximized',
-          isFocused : 'is_focused',
-          isDecorated : 'is_decorated',
-          isResizable : 'is_resizable',
-          isMaximizable : 'is_maximizable',
-          isMinimizable : 'is_minimizable',
-          isClosable : 'is_closable',
-          isVisible : 'is_visible',
-          isEnabled : 'is_enabled',
-          isAlwaysOnTop : 'is_always_on_top',
-          currentMonitor : 'current_monitor',
-          primaryMonitor : 'primary_monitor',
-          monitorFromPoint : 'monitor_from_point',
-          availableMonitors : 'available_monitors',
-          cursorPosition : 'cursor_position',
-          activityName : 'activity_name',
-          sceneIdentifier : 'scene_identifier',
-          toggleMaximize : 'internal_toggle_maximize',
-      },
+    app: {
+      getName: 'name', getVersion: 'version', getIdentifier: 'identifier',
+      getHullVersion: 'hull_version', getBundleType: 'bundle_type',
+      supportsMultipleWindows: 'supports_multiple_windows',
+    },
+    dialog: { open: 'open', save: 'save', message: 'message', ask: 'ask', confirm: 'confirm' },
+    fs: {
+      readFile: 'read_file', readTextFile: 'read_text_file', writeTextFile: 'write_text_file',
+      stat: 'stat', readDir: 'read_dir', mkdir: 'mkdir', remove: 'remove',
+    },
+    image: { create: 'new', fromBytes: 'from_bytes', fromPath: 'from_path', rgba: 'rgba', size: 'size' },
+    menu: {
+      create: 'new', append: 'append', prepend: 'prepend', insert: 'insert', remove: 'remove',
+      removeAt: 'remove_at', items: 'items', get: 'get', popup: 'popup',
+      createDefault: 'create_default', setAsAppMenu: 'set_as_app_menu',
+      setAsWindowMenu: 'set_as_window_menu', text: 'text', setText: 'set_text',
+      isEnabled: 'is_enabled', setEnabled: 'set_enabled', setAccelerator: 'set_accelerator',
+      setAsWindowsMenuForNSApp: 'set_as_windows_menu_for_nsapp',
+      setAsHelpMenuForNSApp: 'set_as_help_menu_for_nsapp', isChecked: 'is_checked',
+      setChecked: 'set_checked', setIcon: 'set_icon',
+    },
+    path: {
+      resolveDirectory: 'resolve_directory', resolve: 'resolve', normalize: 'normalize', join: 'join',
+      dirname: 'dirname', extname: 'extname', basename: 'basename', isAbsolute: 'is_absolute',
+    },
+    resources: { close: 'close' },
+    tray: { create: 'new', getById: 'get_by_id', removeById: 'remove_by_id' },
+    webview: {
+      getAll: 'get_all_webviews', position: 'webview_position', size: 'webview_size',
+      toggleDevtools: 'internal_toggle_devtools',
+    },
+    window: {
+      getAll: 'get_all_windows', title: 'title', theme: 'theme', scaleFactor: 'scale_factor',
+      innerSize: 'inner_size', outerSize: 'outer_size', innerPosition: 'inner_position',
+      outerPosition: 'outer_position', isFullscreen: 'is_fullscreen', isMinimized: 'is_minimized',
+      isMaximized: 'is_maximized', isFocused: 'is_focused', isDecorated: 'is_decorated',
+      isResizable: 'is_resizable', isMaximizable: 'is_maximizable', isMinimizable: 'is_minimizable',
+      isClosable: 'is_closable', isVisible: 'is_visible', isEnabled: 'is_enabled',
+      isAlwaysOnTop: 'is_always_on_top', currentMonitor: 'current_monitor',
+      primaryMonitor: 'primary_monitor', monitorFromPoint: 'monitor_from_point',
+      availableMonitors: 'available_monitors', cursorPosition: 'cursor_position',
+      activityName: 'activity_name', sceneIdentifier: 'scene_identifier',
+      toggleMaximize: 'internal_toggle_maximize',
+    },
   };
 
   function calls(facility, table) {
@@ -146,51 +94,45 @@
   const fs = calls('fs', commands.fs);
   const writeChunk = 8 * 1024 * 1024;
   const isView = ArrayBuffer.isView;
-  fs.writeFile = async function(args) {
-      const key = 'plugin:fs|write_file';
-      const data = args && args.data;
-      const bytes = data instanceof ArrayBuffer ? new Uint8Array(data)
-                    : isView(data) ? new Uint8Array(data.buffer, data.byteOffset, data.byteLength)
-                                   : null;
-      if (!bytes || bytes.byteLength <= writeChunk)
-          return invoke(key, args);
-      let append = args.append === true;
-      for (let at = 0; at < bytes.byteLength; at += writeChunk) {
-          await invoke(
-              key, {path : args.path, data : bytes.subarray(at, at + writeChunk), append : append});
-          append = true;
-      }
-      return null;
+  fs.writeFile = async function (args) {
+    const key = 'plugin:fs|write_file';
+    const data = args && args.data;
+    const bytes = data instanceof ArrayBuffer ? new Uint8Array(data)
+      : isView(data) ? new Uint8Array(data.buffer, data.byteOffset, data.byteLength) : null;
+    if (!bytes || bytes.byteLength <= writeChunk) return invoke(key, args);
+    let append = args.append === true;
+    for (let at = 0; at < bytes.byteLength; at += writeChunk) {
+      await invoke(key, { path: args.path, data: bytes.subarray(at, at + writeChunk), append: append });
+      append = true;
+    }
+    return null;
   };
 
   const api = {
-      app : freeze(app),
-      core : freeze({invoke : invoke, os : ipc.os}),
-      dpi : freeze({
-          toPhysical : function(
-              size, scale) { return {width : size.width * scale, height : size.height * scale}; },
-          toLogical : function(
-              size, scale) { return {width : size.width / scale, height : size.height / scale}; },
-      }),
-      event : events,
-      fs : freeze(fs),
-      // Resources are freed by the resources facility; the global object's members are fixed, so
-      // the kinds of resource carry its call.
-      image : freeze(
-          Object.assign(calls('image', commands.image), calls('resources', commands.resources))),
-      menu : freeze(
-          Object.assign(calls('menu', commands.menu), calls('resources', commands.resources), {
-              onItemActivated : on('hull://menu-item-activated'),
-          })),
-      mocks : freeze({}),
-      path : freeze(Object.assign(calls('path', commands.path), {
-          sep : ipc.os === 'windows' ? '\\' : '/',
-          delimiter : ipc.os === 'windows' ? ';' : ':',
-      })),
-      tray : freeze(calls('tray', commands.tray)),
-      webview : freeze(calls('webview', commands.webview)),
-      webviewWindow : freeze(calls('webview', {create : 'create_webview_window'})),
-      window : freeze(window_),
+    app: freeze(app),
+    core: freeze({ invoke: invoke, os: ipc.os }),
+    dpi: freeze({
+      toPhysical: function (size, scale) { return { width: size.width * scale, height: size.height * scale }; },
+      toLogical: function (size, scale) { return { width: size.width / scale, height: size.height / scale }; },
+    }),
+    dialog: freeze(calls('dialog', commands.dialog)),
+    event: events,
+    fs: freeze(fs),
+    // Resources are freed by the resources facility; the global object's members are fixed, so
+    // the kinds of resource carry its call.
+    image: freeze(Object.assign(calls('image', commands.image), calls('resources', commands.resources))),
+    menu: freeze(Object.assign(calls('menu', commands.menu), calls('resources', commands.resources), {
+      onItemActivated: on('hull://menu-item-activated'),
+    })),
+    mocks: freeze({}),
+    path: freeze(Object.assign(calls('path', commands.path), {
+      sep: ipc.os === 'windows' ? '\\' : '/',
+      delimiter: ipc.os === 'windows' ? ';' : ':',
+    })),
+    tray: freeze(calls('tray', commands.tray)),
+    webview: freeze(calls('webview', commands.webview)),
+    webviewWindow: freeze(calls('webview', { create: 'create_webview_window' })),
+    window: freeze(window_),
   };
   // Members cannot be replaced; the object stays open so that facilities add their own.
   const root = {};

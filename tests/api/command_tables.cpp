@@ -25,7 +25,14 @@ int main() {
     std::map<std::string, nlohmann::json> all_on;
     for (std::string_view name : hull::opt_in_facility_names())
         all_on.emplace(name, nlohmann::json::object());
-    for (auto& facility : hull::opt_in_facilities(all_on))
+    // Their commands are listed, never run: no dialog is ever asked for.
+    class NoDialogs final : public hull::platform::Dialogs {
+        void choose_files(std::string_view, const hull::platform::FileDialogRequest&,
+                          FilesDone) override {}
+        void show_message(std::string_view, const hull::platform::MessageRequest&,
+                          MessageDone) override {}
+    } no_dialogs;
+    for (auto& facility : hull::opt_in_facilities(all_on, {no_dialogs, nullptr}))
         facilities.push_back(std::move(facility));
     for (const auto& facility : facilities) {
         auto& names = served[std::string(facility->name())];

@@ -22,13 +22,6 @@ Result<Target> read_target(const Payload& payload, std::string_view command) {
     return Target{std::string(*path), nullptr};
 }
 
-Result<bool> optional_flag(const Payload& payload, args::Key key) {
-    HULL_TRY(found, args::optional_value(payload, key));
-    if (!*found || (*found)->is_null())
-        return false;
-    return args::boolean(payload, key);
-}
-
 // The application's own data folder and what the user chose for the calling window.
 Result<files::Beneath> locate(const Target& target, Call& call) {
     std::vector<FileGrant> grants;
@@ -48,7 +41,7 @@ struct FlagArgs {
 template <const char* flag_key>
 Result<FlagArgs> read_flagged(const Payload& payload, std::string_view command) {
     HULL_TRY(target, read_target(payload, command));
-    HULL_TRY(flag, optional_flag(payload, {command, flag_key}));
+    HULL_TRY(flag, args::optional_boolean(payload, {command, flag_key}, false));
     return FlagArgs{std::move(*target), *flag};
 }
 
@@ -61,14 +54,14 @@ struct WriteArgs {
 Result<WriteArgs> read_write(const Payload& payload, std::string_view command) {
     HULL_TRY(target, read_target(payload, command));
     HULL_TRY(data, args::bytes(payload, {command, "data"}));
-    HULL_TRY(append, optional_flag(payload, {command, "append"}));
+    HULL_TRY(append, args::optional_boolean(payload, {command, "append"}, false));
     return WriteArgs{std::move(*target), std::move(*data), *append};
 }
 
 Result<WriteArgs> read_write_text(const Payload& payload, std::string_view command) {
     HULL_TRY(target, read_target(payload, command));
     HULL_TRY(text, args::string(payload, {command, "contents"}, "a string"));
-    HULL_TRY(append, optional_flag(payload, {command, "append"}));
+    HULL_TRY(append, args::optional_boolean(payload, {command, "append"}, false));
     return WriteArgs{std::move(*target), Bytes(text->begin(), text->end()), *append};
 }
 

@@ -5,7 +5,8 @@
 namespace hull {
 namespace {
 
-using Make = std::unique_ptr<Facility> (*)(const std::shared_ptr<ChosenPaths>& chosen);
+using Make = std::unique_ptr<Facility> (*)(const OptInServices& services,
+                                           const std::shared_ptr<ChosenPaths>& chosen);
 
 struct OptIn {
     std::string_view name;
@@ -13,19 +14,25 @@ struct OptIn {
 };
 
 const OptIn known[] = {
-    {"fs", [](const std::shared_ptr<ChosenPaths>& chosen) { return fs_facility(chosen); }},
+    {"dialog",
+     [](const OptInServices& services, const std::shared_ptr<ChosenPaths>& chosen) {
+         return dialog_facility(services, chosen);
+     }},
+    {"fs", [](const OptInServices&,
+              const std::shared_ptr<ChosenPaths>& chosen) { return fs_facility(chosen); }},
 };
 
 } // namespace
 
 std::vector<std::unique_ptr<Facility>>
-opt_in_facilities(const std::map<std::string, nlohmann::json>& settings) {
+opt_in_facilities(const std::map<std::string, nlohmann::json>& settings,
+                  const OptInServices& services) {
     // What the dialogs return to a window, the files facility lets that window's pages use.
     auto chosen = std::make_shared<ChosenPaths>();
     std::vector<std::unique_ptr<Facility>> list;
     for (const OptIn& each : known)
         if (settings.contains(std::string(each.name)))
-            list.push_back(each.make(chosen));
+            list.push_back(each.make(services, chosen));
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "hull/bridge.h"
 #include "hull/event_hub.h"
 #include "hull/platform/desktop.h"
+#include "hull/platform/dialogs.h"
 #include "hull/platform/folders.h"
 #include "hull/platform/menus.h"
 #include "hull/platform/pages.h"
@@ -51,7 +52,8 @@ class Backend : public platform::Windows,
                 public platform::Desktop,
                 public platform::Folders,
                 public platform::Menus,
-                public platform::Pages {
+                public platform::Pages,
+                public platform::Dialogs {
   public:
     virtual Status create_window(const WindowSettings& settings, const WebviewSetup& setup) = 0;
 

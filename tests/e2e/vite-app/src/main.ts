@@ -4,7 +4,7 @@ import './style.css';
 import wasmUrl from './add.wasm?url';
 import pixelUrl from './pixel.png';
 import fontUrl from './face.ttf?url';
-import {services} from './services';
+import { services } from './services';
 
 declare global {
   interface Window {
@@ -39,8 +39,6 @@ async function collect(): Promise<Record<string, unknown>> {
   return results;
 }
 
-collect()
-    .catch((error) => ({name : 'vite', error : String(error)}))
-    .then((results) => fetch('http://127.0.0.1:47814/report',
-                             {method : 'POST', body : JSON.stringify(results)}))
-    .then(services);
+collect().catch((error) => ({ name: 'vite', error: String(error) }))
+  .then((results) => fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(results) }))
+  .then(services);
