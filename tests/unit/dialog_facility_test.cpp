@@ -95,8 +95,9 @@ TEST_F(DialogFacility, AsksTheSystemForWhatThePageDescribes) {
     EXPECT_EQ(shown->files->start_folder, folder_.string());
     ASSERT_EQ(shown->files->filters.size(), 1u);
     EXPECT_EQ(shown->files->filters[0].extensions, (std::vector<std::string>{"txt", "md"}));
-    shown->files_done(std::optional(std::vector<std::string>{"/a/x.txt", "/a/y.md"}));
-    EXPECT_EQ(opened.get(), resolved({"/a/x.txt", "/a/y.md"}));
+    std::string x = (folder_ / "x.txt").string(), y = (folder_ / "y.md").string();
+    shown->files_done(std::optional(std::vector<std::string>{x, y}));
+    EXPECT_EQ(opened.get(), resolved({x, y}));
 
     auto saved = start("plugin:dialog|save", {{"suggestedName", "report.txt"}});
     shown = dialogs_.shown(2)[1];

@@ -39,11 +39,16 @@ class Showing {
     Showing(Showing&& other) noexcept
         : shared_(std::exchange(other.shared_, nullptr)), window_(std::move(other.window_)) {}
     Showing(const Showing&) = delete;
-    ~Showing() {
+    ~Showing() { end(); }
+
+    // Ends the claim once the answer is known, before it reaches the page, so that the page's
+    // next dialog, asked for as soon as it hears, finds the window free.
+    void end() {
         if (!shared_)
             return;
         std::lock_guard lock(shared_->mutex);
         shared_->showing.erase(window_);
+        shared_ = nullptr;
     }
 
   private:
@@ -144,10 +149,12 @@ Result<FileArgs> read_save(const Payload& payload, std::string_view command) {
 
 Answer choose(const FileArgs& args, Call& call) {
     using Chosen = std::optional<std::vector<std::string>>;
-    HULL_TRY(chosen, shown<Chosen>(*args.shared, [window = call.window, request = args.request](
-                                                     platform::Dialogs& dialogs, auto done) {
-                 dialogs.choose_files(window, request, std::move(done));
-             }));
+    auto answered = shown<Chosen>(*args.shared, [window = call.window, request = args.request](
+                                                    platform::Dialogs& dialogs, auto done) {
+        dialogs.choose_files(window, request, std::move(done));
+    });
+    args.showing->end();
+    HULL_TRY(chosen, std::move(answered));
     if (!*chosen)
         return nlohmann::json(nullptr);
     bool folder = args.request.kind == FileDialogRequest::Kind::open_folder;
@@ -197,10 +204,12 @@ Result<MessageArgs> read_message(const Payload& payload, std::string_view comman
 }
 
 Result<bool> answer_of(const MessageArgs& args, Call& call) {
-    return shown<bool>(*args.shared, [window = call.window, request = args.request](
-                                         platform::Dialogs& dialogs, auto done) {
+    auto answered = shown<bool>(*args.shared, [window = call.window, request = args.request](
+                                                  platform::Dialogs& dialogs, auto done) {
         dialogs.show_message(window, request, std::move(done));
     });
+    args.showing->end();
+    return answered;
 }
 
 Answer message(const MessageArgs& args, Call& call) {
