@@ -18,6 +18,11 @@
       setTheme: 'set_app_theme', fetchDataStoreIdentifiers: 'fetch_data_store_identifiers',
       removeDataStore: 'remove_data_store', setDockVisibility: 'set_dock_visibility',
     },
+    dialog: { open: 'open', save: 'save', message: 'message', ask: 'ask', confirm: 'confirm' },
+    fs: {
+      readFile: 'read_file', readTextFile: 'read_text_file', writeTextFile: 'write_text_file',
+      stat: 'stat', readDir: 'read_dir', mkdir: 'mkdir', remove: 'remove',
+    },
     image: { create: 'new', fromBytes: 'from_bytes', fromPath: 'from_path', rgba: 'rgba', size: 'size' },
     menu: {
       create: 'new', append: 'append', prepend: 'prepend', insert: 'insert', remove: 'remove',
@@ -122,6 +127,24 @@
     onDragDrop: on('hull://drag-drop'),
   }));
 
+  // A call carries at most 16 MiB, so larger data goes as one write and then appends, in order.
+  const fs = calls('fs', commands.fs);
+  const writeChunk = 8 * 1024 * 1024;
+  const isView = ArrayBuffer.isView;
+  fs.writeFile = async function (args) {
+    const key = 'plugin:fs|write_file';
+    const data = args && args.data;
+    const bytes = data instanceof ArrayBuffer ? new Uint8Array(data)
+      : isView(data) ? new Uint8Array(data.buffer, data.byteOffset, data.byteLength) : null;
+    if (!bytes || bytes.byteLength <= writeChunk) return invoke(key, args);
+    let append = args.append === true;
+    for (let at = 0; at < bytes.byteLength; at += writeChunk) {
+      await invoke(key, { path: args.path, data: bytes.subarray(at, at + writeChunk), append: append });
+      append = true;
+    }
+    return null;
+  };
+
   const api = {
     app: freeze(app),
     core: freeze({ invoke: invoke, os: ipc.os }),
@@ -129,7 +152,9 @@
       toPhysical: function (size, scale) { return { width: size.width * scale, height: size.height * scale }; },
       toLogical: function (size, scale) { return { width: size.width / scale, height: size.height / scale }; },
     }),
+    dialog: freeze(calls('dialog', commands.dialog)),
     event: events,
+    fs: freeze(fs),
     // Resources are freed by the resources facility; the global object's members are fixed, so
     // the kinds of resource carry its call.
     image: freeze(Object.assign(calls('image', commands.image), calls('resources', commands.resources))),

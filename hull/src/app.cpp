@@ -20,6 +20,7 @@
 #include "dispatch/command_key.h"
 #include "dispatch/dispatcher.h"
 #include "facilities/builtin_facilities.h"
+#include "facilities/opt_in_facilities.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,6 +141,10 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
             });
 
         for (auto& facility : builtin_facilities())
+            facilities_.push_back(std::move(facility));
+        OptInServices services{
+            *backend_, [this](std::function<void()> task) { backend_->post(std::move(task)); }};
+        for (auto& facility : opt_in_facilities(context_.config.facility_settings, services))
             facilities_.push_back(std::move(facility));
         facilities_.push_back(channel_facility());
         if (const auto& tray = context_.config.app.tray_icon)

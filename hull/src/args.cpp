@@ -297,6 +297,13 @@ Result<bool> boolean(const Payload& payload, Key key) {
     return (*found)->get<bool>();
 }
 
+Result<bool> optional_boolean(const Payload& payload, Key key, bool otherwise) {
+    HULL_TRY(found, optional_value(payload, key));
+    if (!*found || (*found)->is_null())
+        return otherwise;
+    return boolean(payload, key);
+}
+
 Result<double> number(const Payload& payload, Key key, std::string_view expected) {
     HULL_TRY(found, required_value(payload, key));
     const nlohmann::json& value = **found;

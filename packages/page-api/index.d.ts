@@ -753,12 +753,128 @@ export interface OpenerCalls {
   revealItemInDir(paths: string | string[]): Promise<null>;
 }
 
+/** A file type a file dialog offers: extensions without the dot, or `*` for any. */
+export interface DialogFilter { name: string; extensions: string[]; }
+
+export interface DialogOpenOptions {
+  title?: string;
+  /** Several files; the answer is then a list. */
+  multiple?: boolean;
+  /** A folder instead of files. */
+  directory?: boolean;
+  filters?: DialogFilter[];
+  /** The folder the dialog starts in (absolute). */
+  startFolder?: string;
+}
+
+export interface DialogSaveOptions {
+  title?: string;
+  filters?: DialogFilter[];
+  startFolder?: string;
+  suggestedName?: string;
+}
+
+export type DialogKind = 'info' | 'warning' | 'error';
+
+export interface DialogMessageOptions { message: string; title?: string; kind?: DialogKind; okLabel?: string; }
+export interface DialogAskOptions { message: string; title?: string; kind?: DialogKind; yesLabel?: string; noLabel?: string; }
+export interface DialogConfirmOptions { message: string; title?: string; kind?: DialogKind; okLabel?: string; cancelLabel?: string; }
+
+/**
+ * The system's dialogs, modal to the calling window, one at a time per window (a second call
+ * while one shows is refused). What a file dialog returns, the `fs` calls of that window's pages
+ * may use. An application turns the `dialog` facility on and grants it.
+ */
+export interface DialogCalls {
+  /**
+   * The chosen path (a list with `multiple`), or `null` when cancelled.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:dialog|open not allowed by ACL".
+   */
+  open(args?: DialogOpenOptions): Promise<string | string[] | null>;
+  /**
+   * The path to save to, or `null` when cancelled.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:dialog|save not allowed by ACL".
+   */
+  save(args?: DialogSaveOptions): Promise<string | null>;
+  /**
+   * Shows a message; `null` once dismissed.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:dialog|message not allowed by ACL".
+   */
+  message(args: DialogMessageOptions): Promise<null>;
+  /**
+   * `true` for Yes, `false` for No or a dismissed dialog.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:dialog|ask not allowed by ACL".
+   */
+  ask(args: DialogAskOptions): Promise<boolean>;
+  /**
+   * `true` for OK, `false` for Cancel or a dismissed dialog.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:dialog|confirm not allowed by ACL".
+   */
+  confirm(args: DialogConfirmOptions): Promise<boolean>;
+}
+
+/** What `fs.stat` and `fs.readDir` call an entry: a link is described, never followed. */
+export type FsEntryKind = 'file' | 'folder' | 'link' | 'other';
+
+export interface FsStat { kind: FsEntryKind; size: number; modifiedMs: number; readonly: boolean; }
+
+export interface FsEntry { name: string; kind: FsEntryKind; }
+
+/**
+ * Files in the application's data folder and in what a dialog returned to the calling window;
+ * paths are absolute. An application turns the `fs` facility on and grants it.
+ */
+export interface FsCalls {
+  /**
+   * The file's bytes.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|read_file not allowed by ACL".
+   */
+  readFile(args: { path: string }): Promise<ArrayBuffer>;
+  /**
+   * The file's text, read as UTF-8.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|read_text_file not allowed by ACL".
+   */
+  readTextFile(args: { path: string }): Promise<string>;
+  /**
+   * Creates or replaces the file with the bytes, or adds them to its end with `append`.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|write_file not allowed by ACL".
+   */
+  writeFile(args: { path: string; data: ArrayBuffer | ArrayBufferView; append?: boolean }): Promise<null>;
+  /**
+   * Creates or replaces the file with the text as UTF-8, or adds it with `append`.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|write_text_file not allowed by ACL".
+   */
+  writeTextFile(args: { path: string; contents: string; append?: boolean }): Promise<null>;
+  /**
+   * What the entry is, its size and when it last changed.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|stat not allowed by ACL".
+   */
+  stat(args: { path: string }): Promise<FsStat>;
+  /**
+   * The folder's entries.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|read_dir not allowed by ACL".
+   */
+  readDir(args: { path: string }): Promise<FsEntry[]>;
+  /**
+   * Makes the folder; with `recursive`, the missing ones on the way too.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|mkdir not allowed by ACL".
+   */
+  mkdir(args: { path: string; recursive?: boolean }): Promise<null>;
+  /**
+   * Removes a file, a link or an empty folder; with `recursive`, a folder and all in it.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:fs|remove not allowed by ACL".
+   */
+  remove(args: { path: string; recursive?: boolean }): Promise<null>;
+}
+
 /** `window.__HULL__`. */
 export interface Hull {
   readonly app: AppCalls;
   readonly core: CoreCalls;
+  readonly dialog: DialogCalls;
   readonly dpi: DpiCalls;
   readonly event: EventCalls;
+  readonly fs: FsCalls;
   readonly image: ImageCalls;
   readonly menu: MenuCalls;
   /** An empty object: this shell puts nothing in it. */

@@ -10,6 +10,7 @@
 #include "facilities/builtin_facilities.h"
 #include "facilities/unsupported_commands.h"
 #include "hull/os.h"
+#include "facilities/opt_in_facilities.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,19 @@ int main() {
     facilities.push_back(opener::facility());
     NoTray no_tray;
     facilities.push_back(hull::tray_facility(no_tray, {}, nullptr, {}));
+    // Every facility an application may turn on, served as any application that did would.
+    std::map<std::string, nlohmann::json> all_on;
+    for (std::string_view name : hull::opt_in_facility_names())
+        all_on.emplace(name, nlohmann::json::object());
+    // Their commands are listed, never run: no dialog is ever asked for.
+    class NoDialogs final : public hull::platform::Dialogs {
+        void choose_files(std::string_view, const hull::platform::FileDialogRequest&,
+                          FilesDone) override {}
+        void show_message(std::string_view, const hull::platform::MessageRequest&,
+                          MessageDone) override {}
+    } no_dialogs;
+    for (auto& facility : hull::opt_in_facilities(all_on, {no_dialogs, nullptr}))
+        facilities.push_back(std::move(facility));
     for (const auto& facility : facilities) {
         auto& names = served[std::string(facility->name())];
         for (const auto& entry : facility->commands())

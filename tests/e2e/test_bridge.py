@@ -51,6 +51,9 @@ class LocalPage(ShellTest):
             "openPath": rejected("Command plugin:opener|open_path not allowed by ACL"),
             "tray": rejected("plugin tray not found"),
             "unknownFacility": rejected("Command plugin:nothing|new not allowed by ACL"),
+            # Services an application turns on: solvane's own configuration turns none on.
+            "dialogOpen": rejected("Command plugin:dialog|open not allowed by ACL"),
+            "fsRead": rejected("Command plugin:fs|read_file not allowed by ACL"),
             "appName": resolved("solvane"),
             "appIdentifier": resolved("com.ruvo.solvane"),
             "bundleType": resolved("unknown"),

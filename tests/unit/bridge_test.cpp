@@ -114,6 +114,10 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
         // An application grants the address that started it; solvane does not.
         {"plugin:app|start_url", local_page, "main",
          "Command plugin:app|start_url not allowed by ACL"},
+        // The facilities an application turns on are neither on nor granted here.
+        {"plugin:dialog|open", local_page, "main", "Command plugin:dialog|open not allowed by ACL"},
+        {"plugin:fs|read_file", local_page, "main",
+         "Command plugin:fs|read_file not allowed by ACL"},
         {"plugin:opener|reveal_item_in_dir", local_page, "main",
          "Command reveal_item_in_dir not found"},
         // Only the fetch command's exact key escapes the check.

@@ -7,6 +7,7 @@
 
 #include "gtk_close_guard.h"
 #include "gtk_desktop.h"
+#include "gtk_dialogs.h"
 #include "gtk_file_drops.h"
 #include "gtk_loading_notice.h"
 #include "gtk_menus.h"
@@ -283,6 +284,20 @@ class GtkBackend final : public Backend {
 
     // Pages. An event joins the replies on their way to the web view, so that the page sees
     // both in the order they were given.
+    // Dialogs.
+    void choose_files(std::string_view window, const platform::FileDialogRequest& request,
+                      FilesDone done) override {
+        if (const WindowRecord* record = find_window(window))
+            return gtk_dialogs::choose_files(record->window, request, std::move(done));
+        done(Error{"no window `" + std::string(window) + "`"});
+    }
+    void show_message(std::string_view window, const platform::MessageRequest& request,
+                      MessageDone done) override {
+        if (const WindowRecord* record = find_window(window))
+            return gtk_dialogs::show_message(record->window, request, std::move(done));
+        done(Error{"no window `" + std::string(window) + "`"});
+    }
+
     void deliver(const PageRef& page, std::string json) override {
         if (WindowRecord* record = find_webview(page.webview)) {
             record->outbox.add_event(page, json);

@@ -9,6 +9,7 @@
 #include "hresult_text.h"
 #include "webview_host.h"
 #include "webview_runtime.h"
+#include "win32_dialogs.h"
 #include "win32_desktop.h"
 #include "win32_folders.h"
 #include "win32_menu_actions.h"
@@ -196,6 +197,20 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         if (auto command = win32_menus::popup(*record, menu, at))
             menu_command(*record, *command);
         return success();
+    }
+
+    // Dialogs.
+    void choose_files(std::string_view label, const platform::FileDialogRequest& request,
+                      FilesDone done) override {
+        if (const WindowRecord* record = find(label))
+            return win32_dialogs::choose_files(record->window, request, std::move(done));
+        done(Error{"no window `" + std::string(label) + "`"});
+    }
+    void show_message(std::string_view label, const platform::MessageRequest& request,
+                      MessageDone done) override {
+        if (const WindowRecord* record = find(label))
+            return win32_dialogs::show_message(record->window, request, std::move(done));
+        done(Error{"no window `" + std::string(label) + "`"});
     }
 
     // Pages.

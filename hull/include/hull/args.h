@@ -70,5 +70,7 @@ Result<std::vector<std::uint32_t>> resource_id_list(const Payload& payload, Key 
 
 // A required true or false.
 Result<bool> boolean(const Payload& payload, Key key);
+// An optional true or false: a missing member and null both give `otherwise`.
+Result<bool> optional_boolean(const Payload& payload, Key key, bool otherwise);
 
 } // namespace hull::args

@@ -5,6 +5,7 @@
 #include "hull/event_hub.h"
 #include "hull/os.h"
 #include "hull/platform/desktop.h"
+#include "hull/platform/dialogs.h"
 #include "hull/platform/folders.h"
 #include "hull/platform/menus.h"
 #include "hull/platform/pages.h"
@@ -53,7 +54,8 @@ class Backend : public platform::Windows,
                 public platform::Desktop,
                 public platform::Folders,
                 public platform::Menus,
-                public platform::Pages {
+                public platform::Pages,
+                public platform::Dialogs {
   public:
     virtual Status create_window(const WindowSettings& settings, const WebviewSetup& setup) = 0;
 

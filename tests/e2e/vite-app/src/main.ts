@@ -5,6 +5,7 @@ import wasmUrl from './add.wasm?url';
 import pixelUrl from './pixel.png';
 import fontUrl from './face.ttf?url';
 import { runOpenedWindow, runWindowCases } from './window-cases';
+import { services } from './services';
 
 declare global {
   interface Window {
@@ -81,5 +82,6 @@ if (role) {
     .then(report)
     // The configuration sends every link to another origin to the browser.
     .then(() => document.querySelector<HTMLAnchorElement>('#away')!.click())
+    .then(services)
     .then(() => runWindowCases(window.__HULL__));
 }
