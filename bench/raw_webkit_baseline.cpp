@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
         g_printerr("usage: raw_webkit_baseline URL\n");
         return 2;
     }
+    // Its pages run in the engine's sandbox, as the shell's do, so that start-up compares alike.
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     g_signal_connect(content, "script-message-with-reply-received::raw", G_CALLBACK(on_message),
                      nullptr);
