@@ -8,7 +8,7 @@ build=(cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsq
        zlib1g-dev librsvg2-bin icoutils)
 # The pages' processes run in the engine's sandbox, which needs these at run time.
 sandbox=(bubblewrap xdg-dbus-proxy)
-display=(xvfb xauth xdotool x11-utils imagemagick python3)
+display=(xvfb xauth xdotool x11-utils xclip imagemagick python3)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon openbox python3-gi gir1.2-atspi-2.0 at-spi2-core
          fonts-dejavu-core ccache xdg-utils)
 # libFuzzer and the sanitizer runtimes; clang 14 cannot read GCC 12's <source_location>.

@@ -18,6 +18,7 @@
       setTheme: 'set_app_theme', fetchDataStoreIdentifiers: 'fetch_data_store_identifiers',
       removeDataStore: 'remove_data_store', setDockVisibility: 'set_dock_visibility',
     },
+    clipboard: { readText: 'read_text', writeText: 'write_text' },
     dialog: { open: 'open', save: 'save', message: 'message', ask: 'ask', confirm: 'confirm' },
     fs: {
       readFile: 'read_file', readTextFile: 'read_text_file', writeTextFile: 'write_text_file',
@@ -152,6 +153,7 @@
       toPhysical: function (size, scale) { return { width: size.width * scale, height: size.height * scale }; },
       toLogical: function (size, scale) { return { width: size.width / scale, height: size.height / scale }; },
     }),
+    clipboard: freeze(calls('clipboard', commands.clipboard)),
     dialog: freeze(calls('dialog', commands.dialog)),
     event: events,
     fs: freeze(fs),

@@ -142,8 +142,9 @@ class AppRuntime final : public FacilityContext, public BackendEvents {
 
         for (auto& facility : builtin_facilities())
             facilities_.push_back(std::move(facility));
-        OptInServices services{
-            *backend_, [this](std::function<void()> task) { backend_->post(std::move(task)); }};
+        OptInServices services{*backend_, *backend_, [this](std::function<void()> task) {
+                                   backend_->post(std::move(task));
+                               }};
         for (auto& facility : opt_in_facilities(context_.config.facility_settings, services))
             facilities_.push_back(std::move(facility));
         facilities_.push_back(channel_facility());

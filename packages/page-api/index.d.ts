@@ -781,6 +781,24 @@ export interface DialogAskOptions { message: string; title?: string; kind?: Dial
 export interface DialogConfirmOptions { message: string; title?: string; kind?: DialogKind; okLabel?: string; cancelLabel?: string; }
 
 /**
+ * Text on the desktop's clipboard: written at any time, read only while one of the
+ * application's windows has the focus. An application turns the `clipboard` facility on and
+ * grants it.
+ */
+export interface ClipboardCalls {
+  /**
+   * The clipboard's text, or `null` when it holds none.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:clipboard|read_text not allowed by ACL".
+   */
+  readText(): Promise<string | null>;
+  /**
+   * Puts `text` on the clipboard; `null` once there.
+   * @remarks Refused by this application's grants: rejects with "Command plugin:clipboard|write_text not allowed by ACL".
+   */
+  writeText(args: { text: string }): Promise<null>;
+}
+
+/**
  * The system's dialogs, modal to the calling window, one at a time per window (a second call
  * while one shows is refused). What a file dialog returns, the `fs` calls of that window's pages
  * may use. An application turns the `dialog` facility on and grants it.
@@ -870,6 +888,7 @@ export interface FsCalls {
 /** `window.__HULL__`. */
 export interface Hull {
   readonly app: AppCalls;
+  readonly clipboard: ClipboardCalls;
   readonly core: CoreCalls;
   readonly dialog: DialogCalls;
   readonly dpi: DpiCalls;

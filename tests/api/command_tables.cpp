@@ -41,14 +41,20 @@ int main() {
     std::map<std::string, nlohmann::json> all_on;
     for (std::string_view name : hull::opt_in_facility_names())
         all_on.emplace(name, nlohmann::json::object());
-    // Their commands are listed, never run: no dialog is ever asked for.
+    // Their commands are listed, never run: no dialog is ever asked for, no clipboard read.
     class NoDialogs final : public hull::platform::Dialogs {
         void choose_files(std::string_view, const hull::platform::FileDialogRequest&,
                           FilesDone) override {}
         void show_message(std::string_view, const hull::platform::MessageRequest&,
                           MessageDone) override {}
     } no_dialogs;
-    for (auto& facility : hull::opt_in_facilities(all_on, {no_dialogs, nullptr}))
+    class NoClipboard final : public hull::platform::Clipboard {
+        hull::Result<std::optional<std::string>> read_text() override {
+            return std::optional<std::string>();
+        }
+        hull::Status write_text(std::string_view) override { return hull::success(); }
+    } no_clipboard;
+    for (auto& facility : hull::opt_in_facilities(all_on, {no_dialogs, no_clipboard, nullptr}))
         facilities.push_back(std::move(facility));
     for (const auto& facility : facilities) {
         auto& names = served[std::string(facility->name())];

@@ -113,6 +113,36 @@ def answer(title, *keys, text=None):
         raise AssertionError(f"the dialog titled {title!r} is still open")
 
 
+class Clipboard(ShellTest):
+    serve_front_end = False
+    start_shell = False
+    window_manager = True  # reading needs the window focused, as a window manager does
+
+    def test_reads_another_programs_text_and_leaves_its_own(self):
+        home = make_home()
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        # xclip stays in the background, owning the clipboard until the page takes it over.
+        subprocess.run(["xclip", "-selection", "clipboard", "-in"],
+                       input="from another ✎\nprogram".encode(), check=True)
+
+        def ask_for_clipboard(handler):
+            handler.send(json.dumps({"clipboard": True}).encode(), "application/json",
+                         [("Access-Control-Allow-Origin", "*")])
+        self.site.routes["/services.json"] = ask_for_clipboard
+        shell = Shell(home=home, executable=os.environ["SOLVANE_VITE_EXE"])
+        self.addCleanup(shell.stop)
+        report = self.site.report("vite-clipboard", timeout=60)
+        self.assertNotIn("error", report)
+        self.assertEqual(report["read"], resolved("from another ✎\nprogram"))
+        self.assertEqual(report["written"], resolved(None))
+        self.assertFalse(report["badWrite"]["ok"])
+        self.assertIn("`text`", report["badWrite"]["value"])
+        pasted = subprocess.run(["xclip", "-selection", "clipboard", "-out"], capture_output=True,
+                                timeout=10, check=True)
+        self.assertEqual(pasted.stdout.decode(), "from the page ✓")
+        self.assertEqual(shell.close(), 0)
+
+
 class Dialogs(ShellTest):
     serve_front_end = False
     start_shell = False

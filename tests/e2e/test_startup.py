@@ -15,9 +15,9 @@ class Startup(ShellTest):
         self.assertEqual(report["href"], f"http://127.0.0.1:{LOCAL_PORT}/")
         self.assertEqual(report["hull"], "object")
         self.assertEqual(report["invoke"], "function")
-        self.assertEqual(report["members"], sorted(["app", "core", "dialog", "dpi", "event", "fs",
-                                                    "image", "menu", "mocks", "path", "tray",
-                                                    "webview", "webviewWindow", "window"]))
+        self.assertEqual(report["members"], sorted(["app", "clipboard", "core", "dialog", "dpi",
+                                                    "event", "fs", "image", "menu", "mocks", "path",
+                                                    "tray", "webview", "webviewWindow", "window"]))
         self.assertEqual(report["opener"], ["openPath", "openUrl", "revealItemInDir"])
         self.assertEqual(report["poster"], "undefined")
         self.assertEqual(report["greet"], {"ok": True, "value": GREETING})

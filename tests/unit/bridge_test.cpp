@@ -118,6 +118,8 @@ TEST_F(BridgeTest, RefusesWithTheSpecifiedTexts) {
         {"plugin:dialog|open", local_page, "main", "Command plugin:dialog|open not allowed by ACL"},
         {"plugin:fs|read_file", local_page, "main",
          "Command plugin:fs|read_file not allowed by ACL"},
+        {"plugin:clipboard|read_text", local_page, "main",
+         "Command plugin:clipboard|read_text not allowed by ACL"},
         {"plugin:opener|reveal_item_in_dir", local_page, "main",
          "Command reveal_item_in_dir not found"},
         // Only the fetch command's exact key escapes the check.

@@ -1,6 +1,7 @@
 // The dialog facility over recorded dialogs: what it asks the system, what it answers, the one
 // dialog per window, and the choices it hands to the files facility.
 #include "generated_facility_context.h"
+#include "memory_clipboard.h"
 #include "recording_dialogs.h"
 
 #include "dispatch/dispatcher.h"
@@ -70,9 +71,10 @@ class DialogFacility : public ::testing::Test, public GeneratedFacilityContext {
 
     std::filesystem::path folder_;
     RecordingDialogs dialogs_;
+    MemoryClipboard clipboard_;
     std::vector<std::unique_ptr<hull::Facility>> facilities_ = hull::opt_in_facilities(
         {{"dialog", json::object()}, {"fs", json::object()}},
-        hull::OptInServices{dialogs_, [](std::function<void()> task) { task(); }});
+        hull::OptInServices{dialogs_, clipboard_, [](std::function<void()> task) { task(); }});
     class NoCommands final : public hull::CommandHandler {
       public:
         bool handle(hull::InvokeRequest&&) override { return false; }

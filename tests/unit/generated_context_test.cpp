@@ -58,7 +58,7 @@ TEST(GeneratedContext, HasTheDefaultIconAndTheGlobalInterfaceScripts) {
 
 TEST(GeneratedContext, ExpandsTheCapabilityIntoNinetyFourLocalGrantsForMain) {
     const hull::PermissionAuthority& authority = context().authority;
-    EXPECT_EQ(authority.catalogue.size(), 13u);
+    EXPECT_EQ(authority.catalogue.size(), 14u);
     std::size_t permissions = 0, commands = 0, default_sets = 0;
     for (const auto& [key, manifest] : authority.catalogue) {
         permissions += manifest.permissions.size();
@@ -66,9 +66,9 @@ TEST(GeneratedContext, ExpandsTheCapabilityIntoNinetyFourLocalGrantsForMain) {
         for (const auto& [identifier, entry] : manifest.permissions)
             commands += entry.allowed_commands.size();
     }
-    EXPECT_EQ(permissions, 365u);
-    EXPECT_EQ(commands, 182u);
-    EXPECT_EQ(default_sets, 13u);
+    EXPECT_EQ(permissions, 369u);
+    EXPECT_EQ(commands, 184u);
+    EXPECT_EQ(default_sets, 14u);
 
     EXPECT_EQ(authority.allowed.size(), 94u);
     EXPECT_TRUE(authority.denied.empty());

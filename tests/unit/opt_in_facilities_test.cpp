@@ -1,5 +1,6 @@
 #include "generated_context.h"
 
+#include "memory_clipboard.h"
 #include "recording_dialogs.h"
 
 #include "facilities/opt_in_facilities.h"
@@ -9,7 +10,8 @@
 namespace {
 
 RecordingDialogs dialogs;
-const hull::OptInServices services{dialogs, [](std::function<void()> task) { task(); }};
+MemoryClipboard clipboard;
+const hull::OptInServices services{dialogs, clipboard, [](std::function<void()> task) { task(); }};
 
 std::vector<std::string> names(const std::map<std::string, nlohmann::json>& settings) {
     std::vector<std::string> registered;
@@ -22,8 +24,10 @@ TEST(OptInFacilities, RegistersOnlyWhatTheConfigurationNames) {
     EXPECT_TRUE(names(solvane::generated::context().config.facility_settings).empty());
     EXPECT_TRUE(names({{"opener", nlohmann::json::object()}}).empty());
     EXPECT_EQ(names({{"fs", nlohmann::json::object()}}), std::vector<std::string>{"fs"});
-    EXPECT_EQ(names({{"fs", nlohmann::json::object()}, {"dialog", nlohmann::json::object()}}),
-              (std::vector<std::string>{"dialog", "fs"}));
+    EXPECT_EQ(names({{"fs", nlohmann::json::object()},
+                     {"dialog", nlohmann::json::object()},
+                     {"clipboard", nlohmann::json::object()}}),
+              (std::vector<std::string>{"clipboard", "dialog", "fs"}));
 }
 
 TEST(OptInFacilities, RefusesSettingsTheyDoNotTake) {

@@ -5,6 +5,7 @@
 #include "hull/popup_window.h"
 #include "hull/thread.h"
 
+#include "gtk_clipboard.h"
 #include "gtk_close_guard.h"
 #include "gtk_desktop.h"
 #include "gtk_dialogs.h"
@@ -297,6 +298,9 @@ class GtkBackend final : public Backend {
             return gtk_dialogs::show_message(record->window, request, std::move(done));
         done(Error{"no window `" + std::string(window) + "`"});
     }
+
+    Result<std::optional<std::string>> read_text() override { return gtk_clipboard::read_text(); }
+    Status write_text(std::string_view text) override { return gtk_clipboard::write_text(text); }
 
     void deliver(const PageRef& page, std::string json) override {
         if (WindowRecord* record = find_webview(page.webview)) {

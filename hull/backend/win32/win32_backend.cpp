@@ -9,6 +9,7 @@
 #include "hresult_text.h"
 #include "webview_host.h"
 #include "webview_runtime.h"
+#include "win32_clipboard.h"
 #include "win32_dialogs.h"
 #include "win32_desktop.h"
 #include "win32_folders.h"
@@ -211,6 +212,13 @@ class Win32Backend final : public Backend, private win32_window::WindowOwner {
         if (const WindowRecord* record = find(label))
             return win32_dialogs::show_message(record->window, request, std::move(done));
         done(Error{"no window `" + std::string(label) + "`"});
+    }
+
+    Result<std::optional<std::string>> read_text() override {
+        return win32_clipboard::read_text(message_window_);
+    }
+    Status write_text(std::string_view text) override {
+        return win32_clipboard::write_text(message_window_, text);
     }
 
     // Pages.

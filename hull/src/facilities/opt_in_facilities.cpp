@@ -14,6 +14,8 @@ struct OptIn {
 };
 
 const OptIn known[] = {
+    {"clipboard", [](const OptInServices& services,
+                     const std::shared_ptr<ChosenPaths>&) { return clipboard_facility(services); }},
     {"dialog",
      [](const OptInServices& services, const std::shared_ptr<ChosenPaths>& chosen) {
          return dialog_facility(services, chosen);

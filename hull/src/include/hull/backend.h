@@ -4,6 +4,7 @@
 #include "hull/bridge.h"
 #include "hull/event_hub.h"
 #include "hull/os.h"
+#include "hull/platform/clipboard.h"
 #include "hull/platform/desktop.h"
 #include "hull/platform/dialogs.h"
 #include "hull/platform/folders.h"
@@ -55,7 +56,8 @@ class Backend : public platform::Windows,
                 public platform::Folders,
                 public platform::Menus,
                 public platform::Pages,
-                public platform::Dialogs {
+                public platform::Dialogs,
+                public platform::Clipboard {
   public:
     virtual Status create_window(const WindowSettings& settings, const WebviewSetup& setup) = 0;
 

@@ -1,6 +1,7 @@
 // The platform's services this application turns on, used as a front end would use them; what
 // each call answered goes to the test site: the files as the "vite-services" report, and, when
-// the site asks for them (someone is there to answer), the dialogs as "vite-dialogs".
+// the site asks for them (someone is there to answer), the dialogs as "vite-dialogs", and the
+// clipboard as "vite-clipboard".
 type Call = (args?: object) => Promise<unknown>;
 type Calls = Record<string, Call>;
 
@@ -87,6 +88,19 @@ async function dialogs(hull: Record<string, Calls>, start: string): Promise<Reco
   return report;
 }
 
+// What another program left on the clipboard, read once the window has the focus the reading
+// needs, then replaced by the page's own text.
+async function clipboard(hull: Record<string, Calls>): Promise<Record<string, unknown>> {
+  let read = await settle(hull.clipboard.readText());
+  for (let tries = 0; !read.ok && tries < 50; tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    read = await settle(hull.clipboard.readText());
+  }
+  const written = await settle(hull.clipboard.writeText({ text: 'from the page ✓' }));
+  const badWrite = await settle(hull.clipboard.writeText({ text: 7 }));
+  return { read, written, badWrite };
+}
+
 async function post(report: Record<string, unknown>): Promise<void> {
   await fetch('http://127.0.0.1:47814/report', { method: 'POST', body: JSON.stringify(report) });
 }
@@ -101,6 +115,10 @@ export async function services(): Promise<void> {
   }
   await post(results);
   const asked = await fetch('http://127.0.0.1:47814/services.json').then((answer) => answer.json(), () => ({}));
+  if (asked.clipboard) {
+    await post(await clipboard(hull).then((report) => ({ name: 'vite-clipboard', ...report }),
+      (error) => ({ name: 'vite-clipboard', error: String(error) })));
+  }
   if (!asked.dialogs) return;
   await post(await dialogs(hull, asked.start).then((report) => ({ name: 'vite-dialogs', ...report }),
     (error) => ({ name: 'vite-dialogs', error: String(error) })));
