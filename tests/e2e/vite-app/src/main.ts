@@ -69,11 +69,12 @@ async function collect(): Promise<Record<string, unknown>> {
   results.files = await Promise.all([location.href, script, sheet, fontUrl, wasmUrl, pixelUrl].map(load));
   results.greet = await window.__HULL__!.core.invoke<string>('greet', { name: 'vite' });
   results.bundleType = await window.__HULL__!.core.invoke<string>('plugin:app|bundle_type');
-  // Granted by the example's own capability; a build of this front end under another, such as
-  // the renamed product's, is refused it and goes on.
+  // Granted and configured by the example's own build; a build of this front end under another,
+  // such as the renamed product's, is refused them and goes on.
+  const refused = (refusal: unknown) => ({ refused: refusal });
   results.startUrl = await window.__HULL__!.core.invoke<string | null>('plugin:app|start_url')
-    .catch((refusal: unknown) => ({ refused: refusal }));
-  results.trayItem = await useTray();
+    .catch(refused);
+  results.trayItem = await useTray().catch(refused);
   return results;
 }
 
