@@ -144,7 +144,7 @@ TEST_F(DialogFacility, AsksTheSystemForWhatThePageDescribes) {
         auto answer = start("plugin:dialog|" + c.command, c.args);
         shown = dialogs_.shown(++count).back();
         ASSERT_TRUE(shown->message) << c.command;
-        EXPECT_EQ(shown->message->message, c.args["message"]);
+        EXPECT_EQ(shown->message->message, c.args["message"].get<std::string>());
         EXPECT_EQ(shown->message->buttons, c.buttons) << c.command;
         EXPECT_EQ(shown->message->accept_label.value_or(""), c.accept ? c.accept : "");
         EXPECT_EQ(shown->message->reject_label.value_or(""), c.reject ? c.reject : "");
